@@ -1,0 +1,1 @@
+#include "DMDef.h"

@@ -1,0 +1,2 @@
+#include "DMDef.h"
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) { return 0; }
