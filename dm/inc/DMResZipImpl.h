@@ -1,7 +1,7 @@
 // The resource pack read from a ZIP archive.
 #pragma once
 
-#include "DMBase.h"
+#include "DMResFolderImpl.h"
 
 namespace DM {
 
@@ -18,11 +18,11 @@ struct DMZipPackParam
     const wchar_t* resType;
 };
 
-// Waiting for the ZIP reader and the resource pack: the class can be registered and made,
-// and loads nothing yet.
-class DMResZipImpl : public DMBase
+// Waiting for the ZIP reader: the class can be registered, made the default and asked, and,
+// like the folder pack, loads and finds nothing yet.
+class DMResZipImpl : public DMResFolderImpl
 {
-    DMDECLARE_CLASS_NAME(DMResZipImpl, DMBase, L"DMResZipImpl", L"IDMRes", REGTYPE_RES)
+    DMDECLARE_CLASS_NAME(DMResZipImpl, DMResFolderImpl, L"DMResZipImpl", L"IDMRes", REGTYPE_RES)
 };
 
 } // namespace DM

@@ -4,55 +4,55 @@
 
 namespace DM {
 
-static DMApp* g_pApp = nullptr;
-
-DMApp::DMApp(HINSTANCE hInst) : m_hInst(hInst)
+DMApp::DMApp(HINSTANCE hInst)
 {
-    g_pApp = this;
     OleInitialize(NULL);   // the result is ignored; OLE is never uninitialised
+    new DMAppData(hInst);
 }
 
 DMApp::~DMApp()
 {
-    g_pApp = nullptr;
-}
-
-DMApp* DMApp::GetInstance()
-{
-    return g_pApp;
+    delete DMAppData::getSingletonPtr();
 }
 
 int DMApp::Register(IDMReg& reg, bool bReplace)
 {
-    return m_registry.Register(reg, bReplace);
+    return Registry()->Register(reg, bReplace);
 }
 
 int DMApp::UnRegister(const wchar_t* lpszClassName, int RegType)
 {
-    return m_registry.UnRegister(lpszClassName, RegType);
+    return Registry()->UnRegister(lpszClassName, RegType);
 }
 
 int DMApp::CreateRegisteredObject(DMBase** ppObj, const wchar_t* lpszClassName, int RegType)
 {
-    return m_registry.CreateRegisteredObject(ppObj, lpszClassName, RegType);
+    return Registry()->CreateRegisteredObject(ppObj, lpszClassName, RegType);
 }
 
 int DMApp::SetDefaultClass(const wchar_t* lpszClassName, int RegType)
 {
-    return m_registry.SetDefaultClass(lpszClassName, RegType);
+    return DMAppData::getSingletonPtr()->SetDefaultClass(lpszClassName, RegType);
+}
+
+int DMApp::GetDefaultObject(DMBase** ppObj, int RegType)
+{
+    return DMAppData::getSingletonPtr()->GetDefaultObject(ppObj, RegType);
+}
+
+ATOM DMApp::GetClassAtom(bool bShadow)
+{
+    return DMAppData::getSingletonPtr()->GetClassAtom(bShadow);
 }
 
 int DMApp::GetDefaultClass(DMString& szName, int RegType)
 {
-    return m_registry.GetDefaultClass(szName, RegType);
+    return Registry()->GetDefaultClass(szName, RegType);
 }
 
 int DMApp::LoadResourcePack(WPARAM wp, LPARAM lp, const wchar_t* lpszClassName)
 {
-    if (wp == 0 && lp == 0)
-        return DM_ECODE_FAIL;
-    // Waiting for the resource pack: nothing can load a skin pack yet.
-    return DM_ECODE_FAIL;
+    return DMAppData::getSingletonPtr()->LoadResourcePack(wp, lp, lpszClassName);
 }
 
 int DMApp::ApplyGlobalDefinitions(const wchar_t* lpszName)

@@ -1,0 +1,56 @@
+#include "DMPluginImpl.h"
+
+#include "DMApp.h"
+#include "DMResFolderImpl.h"
+#include "DUIEditHelper.h"
+
+namespace DM {
+
+namespace {
+
+template <class T>
+void Reg(DMApp* app)
+{
+    DMRegHelperT<T> reg;
+    app->Register(reg, true);
+}
+
+} // namespace
+
+// Every answer is ignored: a class that cannot be registered is absent, and a default that
+// cannot be named or created stays unset. Classes of the layers not built yet join these rows
+// with their layers; their defaults are named already and simply fail until then.
+void DMPluginImpl::Install()
+{
+    DMApp* app = DMApp::getSingletonPtr();
+    if (!app)
+        return;
+    app->SetDefaultClass(L"DMAttributeImpl", REGTYPE_ATTRIBUTE);
+    app->SetDefaultClass(L"DMImgDecoderImpl", REGTYPE_IMGDECODER);
+    Reg<DMResFolderImpl>(app);
+    app->SetDefaultClass(L"DMResFolderImpl", REGTYPE_RES);
+    app->SetDefaultClass(L"DMRenderImpl", REGTYPE_RENDER);
+    app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
+    app->SetDefaultClass(L"imglist", REGTYPE_SKIN);
+
+    app->SetDefaultClass(L"style", REGTYPE_STYLE);
+    app->SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAYOUT);
+    app->SetDefaultClass(L"DMTooltipImpl", REGTYPE_TOOLTIP);
+    app->SetDefaultClass(L"DMTransImpl", REGTYPE_TRANS);
+    app->SetDefaultClass(L"DMEventImpl", REGTYPE_EVENT);
+
+    if (!DUIEditHelper::getSingletonPtr())
+        new (std::nothrow) DUIEditHelper;
+}
+
+void DMPluginImpl::Uninstall()
+{
+    DMApp* app = DMApp::getSingletonPtr();
+    if (app) {
+        app->UnRegister(L"RichEdit", REGTYPE_WINDOW);
+        app->UnRegister(L"Edit", REGTYPE_WINDOW);
+    }
+    delete DUIEditHelper::getSingletonPtr();
+}
+
+} // namespace DM
