@@ -22,8 +22,15 @@ public:
     int GetDefaultObject(DMBase** ppObj, int RegType);
     ATOM GetClassAtom(bool bShadow);
 
+    int Run(HWND hWnd, bool bEnableActive = false);
+    int FindRunWnd(HWND hWnd);
+    int AddMessageFilter(IDMMessageFilter* pFilter);
+    int RemoveMessageFilter(IDMMessageFilter* pFilter);
+
     int LoadResourcePack(WPARAM wp, LPARAM lp, const wchar_t* lpszClassName);
+    int LoadXmlDoc(DMXmlDocument* doc, const wchar_t* type, const wchar_t* name);
     int ApplyGlobalDefinitions(const wchar_t* lpszName);
+    DMString TranslateText(DMString text, DMString node, DMString language);
 
 private:
     DMRegistry* Registry() { return DMAppData::getSingletonPtr()->GetRegistry(); }

@@ -9,7 +9,10 @@
 
 namespace DM {
 
+class DMMsgLoopTool;
+class DMXmlDocument;
 class DMPluginImpl;
+class IDMMessageFilter;
 class DMPluginsTool;
 
 class DMAppData : public DMSingletonT<DMAppData>
@@ -26,11 +29,23 @@ public:
     // The tools, each created on first use; null only when memory runs out.
     DMRegistry* GetRegistry();
     DMPluginsTool* GetPluginsTool();
+    DMMsgLoopTool* GetMsgLoopTool();
 
     int SetDefaultClass(const wchar_t* lpszClassName, int RegType);
     // The cached default of types 3, 7, 8, 10, 15 and 16 with a reference for the caller.
     int GetDefaultObject(DMBase** ppObj, int RegType);
     int LoadResourcePack(WPARAM wp, LPARAM lp, const wchar_t* lpszClassName);
+    // Reads a resource-pack item into doc: 0 when its bytes were read, parsed or not.
+    int LoadXmlDoc(DMXmlDocument* doc, const wchar_t* type, const wchar_t* name);
+    int ApplyGlobalDefinitions(const wchar_t* lpszName);
+    DMString TranslateText(DMString text, DMString node, DMString language);
+
+    // Runs the calling thread's message loop for hwnd (nested runs share the loop).
+    int Run(HWND hWnd, bool bEnableActive);
+    // 0 when hwnd is on the run stack, else 1.
+    int FindRunWnd(HWND hWnd);
+    int AddMessageFilter(IDMMessageFilter* pFilter);
+    int RemoveMessageFilter(IDMMessageFilter* pFilter);
 
     // Address of UpdateLayeredWindowIndirect, null when the system lacks it.
     FARPROC GetUpdateLayeredWindowIndirect() const { return m_pfnUpdateLayeredWindowIndirect; }
@@ -45,6 +60,7 @@ private:
     ATOM m_atomShadow = 0;
     DMString m_strClass;
     DMString m_strShadowClass;
+    DMMsgLoopTool* m_pMsgLoopTool = nullptr;
     DMRegistry* m_pRegistry = nullptr;
     DMPluginsTool* m_pPluginsTool = nullptr;
     DMPluginImpl* m_pBuiltinPlugin = nullptr;

@@ -4,6 +4,7 @@
 
 #include "DMDef.h"
 #include "DMRefNum.h"
+#include "DMXmlDocument.h"
 
 namespace DM {
 
@@ -37,11 +38,16 @@ inline bool DMIsClassName(const wchar_t* name, const wchar_t* own)
     return name && own && 0 == _wcsicmp(name, own);
 }
 
-// The attribute protocol. Configuration from an XML node (InitFromXml, AfterInitFromXml)
-// joins these operations with the XML wrapper.
+// The attribute protocol: result codes 0 handled, 1 not handled (the next handler is tried),
+// 2 repaint the control, 3 repaint its parent, 4 lay the parent out again and repaint it.
+// Operations stay in this order; the service interfaces add theirs behind DMBase's.
 class DMDataBase : public DMRefNum
 {
 public:
+    // Takes the node's attributes: "style" first, then the others in document order, then
+    // AfterInitFromXml. 200 for an empty node, else 0 (the attributes' answers are not used).
+    virtual int InitFromXml(DMXmlNode XmlNode);
+    // The answer is ignored by every caller.
     virtual int BeforeSetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) { return 1; }
     virtual int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading)
     {
@@ -52,6 +58,7 @@ public:
         return code;
     }
     virtual int SetDefaultAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) { return 1; }
+    virtual int AfterInitFromXml(DMXmlNode XmlNode) { return 0; }
     virtual int QueryData(void* buffer, int size) { return DM_ECODE_NOTIMPL; }
 };
 

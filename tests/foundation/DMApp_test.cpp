@@ -1,10 +1,18 @@
 // Start-up and shutdown of the application object and its engine data.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "DMApp.h"
+#include "DMAttr.h"
+#include "DMTaskRunnerImpl.h"
+#include "DMTransImpl.h"
+#include "DMXmlDocument.h"
+#include "DMCWnd.h"
+#include "DMMsgLoopTool.h"
 #include "DMPluginsTool.h"
 #include "DMResFolderImpl.h"
 
@@ -58,6 +66,34 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
     EXPECT_EQ(0, app->GetDefaultObject(&untouched, REGTYPE_WINDOW));
     EXPECT_EQ(reinterpret_cast<DMBase*>(1), untouched);
     EXPECT_EQ(1, app->GetDefaultObject(nullptr, REGTYPE_RES));
+}
+
+TEST_F(AppTest, RegistersTheTwoHostWindowClasses)
+{
+    DMAppData* data = DMAppData::getSingletonPtr();
+    struct Case { bool shadow; const wchar_t* prefix; UINT style; };
+    for (const Case& c : {Case{false, L"DMClass_", 0x000B}, Case{true, L"DMShadowClass_", 0x0002000B}}) {
+        const DMString& name = data->GetClassName(c.shadow);
+        // "%s_%d_%d": the prefix, the tick count and the thread id.
+        std::wstring text(name);
+        ASSERT_EQ(0u, text.find(c.prefix)) << text;
+        std::wstring tail = text.substr(wcslen(c.prefix));
+        size_t sep = tail.find(L'_');
+        ASSERT_NE(std::wstring::npos, sep);
+        EXPECT_EQ(std::to_wstring(GetCurrentThreadId()), tail.substr(sep + 1));
+
+        ASSERT_NE(0, app->GetClassAtom(c.shadow));
+        WNDCLASSEXW wc = {};
+        wc.cbSize = sizeof(wc);
+        ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(NULL), name, &wc));
+        EXPECT_EQ(c.style, wc.style);
+        EXPECT_EQ(reinterpret_cast<WNDPROC>(DMCWnd::StartWindowProc), wc.lpfnWndProc);
+        EXPECT_EQ(reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), wc.hbrBackground);
+        EXPECT_EQ(LoadCursorW(NULL, IDC_ARROW), wc.hCursor);
+        EXPECT_EQ(0, wc.cbClsExtra);
+        EXPECT_EQ(0, wc.cbWndExtra);
+    }
+    EXPECT_NE(nullptr, data->GetUpdateLayeredWindowIndirect());
 }
 
 TEST_F(AppTest, ResourcePackDefaultIsRecreatedOnlyForAnotherName)
@@ -143,4 +179,136 @@ TEST(DMPluginsTool, InstallOnceUninstallWhenInstalled)
               late.calls);
     // The table's destruction uninstalls what is left, without the after-windows call.
     EXPECT_EQ((std::vector<std::string>{"install", "install-after-windows", "uninstall"}), left.calls);
+}
+
+namespace {
+
+// A resource pack of the test's own: items are texts keyed by "type:name".
+class FakeRes : public IDMRes
+{
+    DMDECLARE_CLASS_NAME(FakeRes, IDMRes, L"FakeRes", L"IDMRes", REGTYPE_RES)
+public:
+    static std::map<std::wstring, std::string> items;
+    static std::wstring Key(const wchar_t* type, const wchar_t* name) { return std::wstring(type) + L":" + name; }
+    int LoadResourcePack(WPARAM, LPARAM) override { return 0; }
+    int FindItem(const wchar_t* type, const wchar_t* name, const wchar_t*) override
+    {
+        return items.count(Key(type, name)) ? 0 : 1;
+    }
+    int GetItemSize(const wchar_t* type, const wchar_t* name, DWORD* size, const wchar_t*) override
+    {
+        auto it = items.find(Key(type, name));
+        if (it == items.end())
+            return 1;
+        *size = static_cast<DWORD>(it->second.size());
+        return 0;
+    }
+    int GetItemBuf(const wchar_t* type, const wchar_t* name, void* buffer, DWORD size, const wchar_t*) override
+    {
+        auto it = items.find(Key(type, name));
+        if (it == items.end() || size < it->second.size())
+            return 1;
+        memcpy(buffer, it->second.data(), it->second.size());
+        return 0;
+    }
+    int AddTheme(const wchar_t*, const wchar_t*) override { return 5; }
+    int SetCurrentTheme(const wchar_t*, wchar_t*) override { return 1; }
+};
+std::map<std::wstring, std::string> FakeRes::items;
+
+class AppWithPack : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        FakeRes::items.clear();
+        DMRegHelperT<FakeRes> reg;
+        ASSERT_EQ(0, app->Register(reg, false));
+        int block = 0;
+        ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&block), 0, L"FakeRes"));
+    }
+};
+
+} // namespace
+
+TEST_F(AppWithPack, LoadXmlDocReadsItemsParsedOrNot)
+{
+    FakeRes::items[L"layout:good"] = "<dm title=\"t\"><root/></dm>";
+    FakeRes::items[L"layout:broken"] = "<dm><root></dm";
+    DMXmlDocument doc;
+    EXPECT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"good"));
+    EXPECT_STREQ(L"t", doc.FirstChild(L"DM").GetAttribute(L"title"));
+    // Bytes that do not parse still answer 0: callers find no element.
+    EXPECT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"broken"));
+    EXPECT_FALSE(doc.FirstChild(L"dm").IsValid());
+    EXPECT_EQ(1, app->LoadXmlDoc(&doc, L"layout", L"missing"));
+    EXPECT_EQ(1, app->LoadXmlDoc(&doc, nullptr, L"good"));
+    EXPECT_EQ(1, app->LoadXmlDoc(&doc, L"layout", nullptr));
+}
+
+TEST_F(AppWithPack, GlobalDefinitionsNeedTheirItemAndElement)
+{
+    EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
+    FakeRes::items[L"global:global"] = "<other/>";
+    EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
+    FakeRes::items[L"global:global"] = "<global font=\"face:x,size:14\"><skin/><style/></global>";
+    EXPECT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+    FakeRes::items[L"global:global"] = "<global font=\"x\"><skin/>";
+    EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
+}
+
+TEST_F(AppWithPack, LanguagePackFromThePack)
+{
+    FakeRes::items[L"layout:lang_en"] =
+        "<dmlg name=\"en\"><node name=\"custom\"><item src=\"开始\" trans=\"Start\"/></node></dmlg>";
+    DMBase* obj = nullptr;
+    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_TRANS));
+    IDMTrans* trans = dynamic_cast<IDMTrans*>(obj);
+    ASSERT_NE(nullptr, trans);
+    EXPECT_EQ(0, trans->LoadLanguagePack(L"lang_en", 0));
+    EXPECT_EQ(0, trans->LoadLanguagePack(L"no_such_pack", 0));
+    EXPECT_STREQ(L"Start", app->TranslateText(L"开始", L"", L"en"));
+    EXPECT_STREQ(L"开始", app->TranslateText(L"开始", L"", L"fr"));
+    obj->Release();
+}
+
+TEST_F(AppTest, TheDefaultParserIsPublishedAndWithdrawn)
+{
+    DMBase* obj = nullptr;
+    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_ATTRIBUTE));
+    ASSERT_NE(nullptr, obj);
+    EXPECT_EQ(dynamic_cast<IDMAttribute*>(obj), GetAttrParser());
+    int value = 0;
+    EXPECT_EQ(0, AttrParseInt(L"0x10", &value));
+    EXPECT_EQ(16, value);
+    obj->Release();
+
+    // Naming a class that is no parser: the old one is withdrawn before it is released.
+    DMRegHelperT<Recorder<REGTYPE_ATTRIBUTE>> other;
+    ASSERT_EQ(0, app->Register(other, true));
+    EXPECT_EQ(0, app->SetDefaultClass(L"Recorder", REGTYPE_ATTRIBUTE));
+    EXPECT_EQ(nullptr, GetAttrParser());
+    EXPECT_EQ(1, AttrParseInt(L"7", &value));
+    EXPECT_EQ(0, app->SetDefaultClass(L"DMAttributeImpl", REGTYPE_ATTRIBUTE));
+    EXPECT_NE(nullptr, GetAttrParser());
+    delete app;
+    app = nullptr;
+    EXPECT_EQ(nullptr, GetAttrParser());
+    app = new DMApp(GetModuleHandleW(NULL));
+}
+
+TEST_F(AppTest, TaskRunnerWindowLivesFromStartToShutdown)
+{
+    DMBase* obj = nullptr;
+    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_EVENT));
+    DMTaskRunnerImpl* runner = dynamic_cast<DMTaskRunnerImpl*>(obj);
+    ASSERT_NE(nullptr, runner);
+    HWND task = runner->GetUITaskWindow();
+    ASSERT_TRUE(IsWindow(task));
+    obj->Release();
+    delete app;
+    app = nullptr;
+    EXPECT_FALSE(IsWindow(task));
+    app = new DMApp(GetModuleHandleW(NULL));
 }

@@ -50,15 +50,44 @@ int DMApp::GetDefaultClass(DMString& szName, int RegType)
     return Registry()->GetDefaultClass(szName, RegType);
 }
 
+int DMApp::Run(HWND hWnd, bool bEnableActive)
+{
+    return DMAppData::getSingletonPtr()->Run(hWnd, bEnableActive);
+}
+
+int DMApp::FindRunWnd(HWND hWnd)
+{
+    return DMAppData::getSingletonPtr()->FindRunWnd(hWnd);
+}
+
+int DMApp::AddMessageFilter(IDMMessageFilter* pFilter)
+{
+    return DMAppData::getSingletonPtr()->AddMessageFilter(pFilter);
+}
+
+int DMApp::RemoveMessageFilter(IDMMessageFilter* pFilter)
+{
+    return DMAppData::getSingletonPtr()->RemoveMessageFilter(pFilter);
+}
+
 int DMApp::LoadResourcePack(WPARAM wp, LPARAM lp, const wchar_t* lpszClassName)
 {
     return DMAppData::getSingletonPtr()->LoadResourcePack(wp, lp, lpszClassName);
 }
 
+int DMApp::LoadXmlDoc(DMXmlDocument* doc, const wchar_t* type, const wchar_t* name)
+{
+    return DMAppData::getSingletonPtr()->LoadXmlDoc(doc, type, name);
+}
+
 int DMApp::ApplyGlobalDefinitions(const wchar_t* lpszName)
 {
-    // Waiting for the resource pack and the pools: there are no global definitions to apply yet.
-    return DM_ECODE_FAIL;
+    return DMAppData::getSingletonPtr()->ApplyGlobalDefinitions(lpszName);
+}
+
+DMString DMApp::TranslateText(DMString text, DMString node, DMString language)
+{
+    return DMAppData::getSingletonPtr()->TranslateText(text, node, language);
 }
 
 } // namespace DM

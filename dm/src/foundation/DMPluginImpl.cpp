@@ -1,7 +1,10 @@
 #include "DMPluginImpl.h"
 
 #include "DMApp.h"
+#include "DMAttributeImpl.h"
 #include "DMResFolderImpl.h"
+#include "DMTaskRunnerImpl.h"
+#include "DMTransImpl.h"
 #include "DUIEditHelper.h"
 
 namespace DM {
@@ -25,6 +28,7 @@ void DMPluginImpl::Install()
     DMApp* app = DMApp::getSingletonPtr();
     if (!app)
         return;
+    Reg<DMAttributeImpl>(app);
     app->SetDefaultClass(L"DMAttributeImpl", REGTYPE_ATTRIBUTE);
     app->SetDefaultClass(L"DMImgDecoderImpl", REGTYPE_IMGDECODER);
     Reg<DMResFolderImpl>(app);
@@ -36,7 +40,9 @@ void DMPluginImpl::Install()
     app->SetDefaultClass(L"style", REGTYPE_STYLE);
     app->SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAYOUT);
     app->SetDefaultClass(L"DMTooltipImpl", REGTYPE_TOOLTIP);
+    Reg<DMTransImpl>(app);
     app->SetDefaultClass(L"DMTransImpl", REGTYPE_TRANS);
+    Reg<DMTaskRunnerImpl>(app);
     app->SetDefaultClass(L"DMEventImpl", REGTYPE_EVENT);
 
     if (!DUIEditHelper::getSingletonPtr())

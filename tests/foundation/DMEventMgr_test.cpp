@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "DMEventArgs.h"
+#include "DMEventMgr.h"
+#include "DUIWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string.h>
+#include <vector>
+
+using namespace DM;
+
+namespace {
+
+// Answers a fixed code and logs its calls.
+class Receiver
+{
+public:
+    Receiver(int code, std::vector<Receiver*>* log = nullptr) : m_code(code), m_log(log) {}
+    int OnEvent(DMEventArgs* pArgs)
+    {
+        ++calls;
+        last = pArgs;
+        if (m_log)
+            m_log->push_back(this);
+        if (hook)
+            hook(pArgs);
+        return m_code;
+    }
+    int OnOther(DMEventArgs*) { return 0; }
+
+    int calls = 0;
+    DMEventArgs* last = nullptr;
+    std::function<void(DMEventArgs*)> hook;
+
+private:
+    int m_code;
+    std::vector<Receiver*>* m_log;
+};
+
+// The same shape as Receiver, another class.
+class Lookalike
+{
+public:
+    int OnEvent(DMEventArgs*) { return 0; }
+};
+
+struct EventCase {
+    std::function<DMEventArgs*(DUIWindow*)> make;
+    int id;
+    const char* name;
+};
+
+TEST(DMEventArgsTest, IdsNamesAndSender)
+{
+    const EventCase cases[] = {
+        {[](DUIWindow* w) { return new DMEventCmdArgs(w); }, 10000, "DMEVT_CMD"},
+        {[](DUIWindow* w) { return new DMEventCheckChangingCmdArgs(w, true); }, 10004,
+         "DMEVT_CHECKCHANGING"},
+        {[](DUIWindow* w) { return new DMEventCheckChangedCmdArgs(w); }, 10005,
+         "DMEVT_CHECKCHANGED"},
+        {[](DUIWindow* w) { return new DMEventSetFocusArgs(w); }, 15000, "DMEVT_SETFOCUS"},
+        {[](DUIWindow* w) { return new DMEventKillFocusArgs(w); }, 15001, "DMEVT_KILLFOCUS"},
+        {[](DUIWindow* w) { return new DMEventChildLayoutFinishedArgs(w); }, 22250,
+         "DMEVT_CHILDLAYOUT_FINISHED"},
+    };
+    DUIWindow sender;
+    sender.SetId(42);
+    sender.SetName(L"btn_ok");
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DMEventArgs> args(c.make(&sender));
+        EXPECT_EQ(c.id, args->GetEventId());
+        ASSERT_NE(nullptr, args->GetEventName());
+        EXPECT_STREQ(c.name, args->GetEventName());
+        EXPECT_TRUE(args->IsValid());
+        EXPECT_EQ(0, args->m_iHandleCount);
+        EXPECT_EQ(42, args->m_IdFrom);
+        EXPECT_EQ(sender.GetName(), args->m_szNameFrom); // borrowed, not copied
+        EXPECT_EQ(&sender, args->m_pSender);
+
+        std::unique_ptr<DMEventArgs> orphan(c.make(nullptr));
+        EXPECT_FALSE(orphan->IsValid());
+        EXPECT_EQ(0, orphan->m_IdFrom);
+        EXPECT_EQ(nullptr, orphan->m_szNameFrom);
+    }
+    EXPECT_EQ(10000, (int)DMEventCmdArgs::EventID);
+    EXPECT_STREQ("DMEVT_CHILDLAYOUT_FINISHED", DMEventChildLayoutFinishedArgs::GetEventNameStatic());
+}
+
+TEST(DMEventArgsTest, SenderWithoutIdOrName)
+{
+    DUIWindow sender;
+    DMEventCmdArgs args(&sender);
+    EXPECT_TRUE(args.IsValid());
+    EXPECT_EQ(0, args.m_IdFrom);
+    ASSERT_NE(nullptr, args.m_szNameFrom);
+    EXPECT_STREQ(L"", args.m_szNameFrom);
+}
+
+TEST(DMEventArgsTest, CheckChangingCarriesTheRequestAndStartsUncancelled)
+{
+    DUIWindow sender;
+    DMEventCheckChangingCmdArgs on(&sender, true), off(&sender, false);
+    EXPECT_TRUE(on.m_bCheck);
+    EXPECT_FALSE(off.m_bCheck);
+    EXPECT_FALSE(on.m_bCancel);
+
+    // A subscriber stops the change through the cancel flag.
+    DMEventMgr mgr;
+    Receiver veto(0);
+    veto.hook = [](DMEventArgs* p) { static_cast<DMEventCheckChangingCmdArgs*>(p)->m_bCancel = true; };
+    mgr.SubscribeEvent(DMEVT_CHECKCHANGING, Subscriber(&Receiver::OnEvent, &veto));
+    mgr.FireEvent(&on);
+    EXPECT_TRUE(on.m_bCancel);
+    EXPECT_EQ(1, on.m_iHandleCount);
+}
+
+class DMEventMgrTest : public ::testing::Test
+{
+protected:
+    DUIWindow sender;
+    DMEventMgr mgr;
+};
+
+TEST_F(DMEventMgrTest, HandledCountCountsEverySubscriberThatHandles)
+{
+    std::vector<Receiver*> log;
+    Receiver yes1(0, &log), no(1, &log), yes2(0, &log);
+    EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &yes1)));
+    EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &no)));
+    EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &yes2)));
+
+    DMEventCmdArgs cmd(&sender);
+    mgr.FireEvent(&cmd);
+    EXPECT_EQ(2, cmd.m_iHandleCount);
+    EXPECT_EQ((std::vector<Receiver*>{&yes1, &no, &yes2}), log); // all run, in order
+    EXPECT_EQ(&cmd, yes1.last);
+
+    // Another id reaches nobody.
+    DMEventSetFocusArgs focus(&sender);
+    mgr.FireEvent(&focus);
+    EXPECT_EQ(0, focus.m_iHandleCount);
+    EXPECT_EQ(1, yes1.calls);
+}
+
+TEST_F(DMEventMgrTest, EqualSubscriberIsStoredOnce)
+{
+    Receiver r(0);
+    EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &r)));
+    EXPECT_FALSE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &r)));
+    // Other function, or the same under another id: separate subscribers.
+    EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnOther, &r)));
+    EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_KILLFOCUS, Subscriber(&Receiver::OnEvent, &r)));
+
+    DMEventCmdArgs cmd(&sender);
+    mgr.FireEvent(&cmd);
+    EXPECT_EQ(1, r.calls);
+    EXPECT_EQ(2, cmd.m_iHandleCount);
+    EXPECT_EQ(2, mgr.GetEventItem(DMEVT_CMD)->GetSubscriberCount());
+}
+
+TEST_F(DMEventMgrTest, UnsubscribeRemovesTheEqualSubscriberAndKeepsTheItem)
+{
+    Receiver a(0), b(0);
+    EXPECT_FALSE(mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &a)));
+    mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &a));
+    mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &b));
+    EXPECT_FALSE(mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnOther, &a)));
+    EXPECT_FALSE(mgr.UnSubscribeEvent(DMEVT_SETFOCUS, Subscriber(&Receiver::OnEvent, &a)));
+
+    EXPECT_TRUE(mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &a)));
+    EXPECT_FALSE(mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &a)));
+    DMEventCmdArgs cmd(&sender);
+    mgr.FireEvent(&cmd);
+    EXPECT_EQ(0, a.calls);
+    EXPECT_EQ(1, b.calls);
+
+    EXPECT_TRUE(mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &b)));
+    ASSERT_NE(nullptr, mgr.GetEventItem(DMEVT_CMD));
+    EXPECT_EQ(0, mgr.GetEventItem(DMEVT_CMD)->GetSubscriberCount());
+    DMEventCmdArgs again(&sender);
+    mgr.FireEvent(&again);
+    EXPECT_EQ(0, again.m_iHandleCount);
+}
+
+TEST_F(DMEventMgrTest, MutedManagerFiresNothingAndKeepsItsSubscribers)
+{
+    Receiver r(0);
+    mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &r));
+    mgr.SetMuted(true);
+    EXPECT_TRUE(mgr.IsMuted());
+    DMEventCmdArgs muted(&sender);
+    mgr.FireEvent(&muted);
+    EXPECT_EQ(0, muted.m_iHandleCount);
+    EXPECT_EQ(0, r.calls);
+
+    mgr.SetMuted(false);
+    DMEventCmdArgs loud(&sender);
+    mgr.FireEvent(&loud);
+    EXPECT_EQ(1, loud.m_iHandleCount);
+}
+
+TEST_F(DMEventMgrTest, StoresItsOwnCopyOfTheSubscriber)
+{
+    Receiver r(0);
+    {
+        auto slot = Subscriber(&Receiver::OnEvent, &r);
+        mgr.SubscribeEvent(DMEVT_CMD, &slot);
+    }
+    DMEventCmdArgs cmd(&sender);
+    mgr.FireEvent(&cmd);
+    EXPECT_EQ(1, r.calls);
+}
+
+TEST(DMMemberFunctionSlotTest, Equality)
+{
+    struct OtherKind : DMSlotFunctorBase {
+        bool Invoke(DMEventArgs*) override { return true; }
+        bool IsEqual(const DMSlotFunctorBase*) const override { return false; }
+        DMSlotFunctorBase* Clone() const override { return new OtherKind; }
+        int GetSlotType() const override { return 2; }
+    } other;
+    Receiver r1(0), r2(0);
+    Lookalike look;
+    auto base = Subscriber(&Receiver::OnEvent, &r1);
+    auto same = Subscriber(&Receiver::OnEvent, &r1);
+    auto otherObject = Subscriber(&Receiver::OnEvent, &r2);
+    auto otherFunction = Subscriber(&Receiver::OnOther, &r1);
+    auto otherClass = Subscriber(&Lookalike::OnEvent, &look);
+
+    EXPECT_EQ(1, base.GetSlotType());
+    EXPECT_TRUE(base.IsEqual(&same));
+    EXPECT_FALSE(base.IsEqual(&otherObject));
+    EXPECT_FALSE(base.IsEqual(&otherFunction));
+    EXPECT_FALSE(base.IsEqual(&otherClass));
+    EXPECT_FALSE(otherClass.IsEqual(&base));
+    EXPECT_FALSE(base.IsEqual(&other));
+    EXPECT_FALSE(base.IsEqual(nullptr));
+
+    std::unique_ptr<DMSlotFunctorBase> copy(base.Clone());
+    EXPECT_TRUE(copy->IsEqual(&base));
+    EXPECT_TRUE(base.IsEqual(copy.get()));
+
+    // Invoke answers true only for the code 0.
+    Receiver refuses(1);
+    DMEventCmdArgs cmd(nullptr);
+    EXPECT_TRUE(base.Invoke(&cmd));
+    EXPECT_FALSE(Subscriber(&Receiver::OnEvent, &refuses).Invoke(&cmd));
+}
+
+// Subscribers that change the list while the event is being fired.
+TEST_F(DMEventMgrTest, UnsubscribingDuringFiringIsSafe)
+{
+    std::vector<Receiver*> log;
+    Receiver self(0, &log), killer(0, &log), victim(0, &log), late(0, &log);
+    self.hook = [&](DMEventArgs*) {
+        mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &self));
+    };
+    killer.hook = [&](DMEventArgs*) {
+        mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &victim));
+        mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &late));
+    };
+    mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &self));
+    mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &killer));
+    mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &victim));
+
+    DMEventCmdArgs first(&sender);
+    mgr.FireEvent(&first);
+    EXPECT_EQ((std::vector<Receiver*>{&self, &killer}), log);
+    EXPECT_EQ(2, first.m_iHandleCount);
+    EXPECT_EQ(2, mgr.GetEventItem(DMEVT_CMD)->GetSubscriberCount()); // killer and late
+
+    log.clear();
+    killer.hook = nullptr;
+    DMEventCmdArgs second(&sender);
+    mgr.FireEvent(&second);
+    EXPECT_EQ((std::vector<Receiver*>{&killer, &late}), log);
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "DMApp.h"
+#include "DMTaskRunnerImpl.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace DM;
+
+namespace {
+
+// Records where it ran and when it is deleted.
+class CountingTask : public IDMTask
+{
+public:
+    explicit CountingTask(std::function<void()> body = nullptr) : m_body(body) { ++alive; }
+    ~CountingTask() override { --alive; }
+    void Run() override
+    {
+        ++runs;
+        ranOn = GetCurrentThreadId();
+        if (m_body)
+            m_body();
+    }
+    static int alive;
+    static int runs;
+    static DWORD ranOn;
+
+private:
+    std::function<void()> m_body;
+};
+int CountingTask::alive = 0;
+int CountingTask::runs = 0;
+DWORD CountingTask::ranOn = 0;
+
+bool IsMessageOnlyWindow(HWND hWnd)
+{
+    for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
+         h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) {
+        if (h == hWnd)
+            return true;
+    }
+    return false;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Pumps this thread's messages until done is set.
+void PumpUntil(const std::atomic<bool>& done)
+{
+    while (!done) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
+    Pump();
+}
+
+class TaskRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = new DMApp(GetModuleHandleW(nullptr));
+        runner = new DMTaskRunnerImpl;
+        CountingTask::alive = CountingTask::runs = 0;
+        CountingTask::ranOn = 0;
+    }
+    void TearDown() override
+    {
+        if (runner)
+            runner->Release();
+        Pump();
+        delete app;
+        EXPECT_EQ(0, CountingTask::alive);
+    }
+    DMApp* app = nullptr;
+    DMTaskRunnerImpl* runner = nullptr;
+};
+
+TEST_F(TaskRunnerTest, Identity)
+{
+    EXPECT_STREQ(L"DMEventImpl", runner->GetClassName());
+    EXPECT_EQ(REGTYPE_EVENT, runner->GetRegType());
+    EXPECT_TRUE(runner->IsClass(L"dmeventimpl"));
+    EXPECT_TRUE(runner->IsClass(L"IDMEVENT"));
+    EXPECT_FALSE(runner->IsClass(L"DMTaskRunnerImpl"));
+    EXPECT_EQ(DM_ECODE_NOTIMPL, runner->QueryData(nullptr, 0));
+
+    DMRegHelperT<DMTaskRunnerImpl> reg;
+    EXPECT_STREQ(L"DMEventImpl", reg.GetClassName());
+    EXPECT_STREQ(L"IDMEvent", reg.GetBaseClassName());
+    EXPECT_EQ(16, reg.GetRegType());
+}
+
+TEST_F(TaskRunnerTest, BindMakesOneMessageOnlyWindowAndShutdownDestroysIt)
+{
+    EXPECT_EQ(1, runner->BindToUiThread(0));
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    HWND hWnd = runner->GetUITaskWindow();
+    ASSERT_TRUE(IsWindow(hWnd));
+    EXPECT_TRUE(IsMessageOnlyWindow(hWnd));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(hWnd, nullptr));
+    wchar_t cls[256] = {};
+    GetClassNameW(hWnd, cls, 256);
+    EXPECT_STREQ(DMAppData::getSingletonPtr()->GetClassName(false), cls);
+
+    EXPECT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    EXPECT_EQ(hWnd, runner->GetUITaskWindow());
+
+    EXPECT_EQ(0, runner->ShutdownEvents());
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+    EXPECT_EQ(0, runner->ShutdownEvents());
+
+    // Bound again after a shutdown.
+    EXPECT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    EXPECT_TRUE(IsWindow(runner->GetUITaskWindow()));
+}
+
+TEST_F(TaskRunnerTest, ReleasingTheRunnerDestroysItsWindow)
+{
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    HWND hWnd = runner->GetUITaskWindow();
+    runner->Release();
+    runner = nullptr;
+    EXPECT_FALSE(IsWindow(hWnd));
+}
+
+TEST_F(TaskRunnerTest, TaskMessagesRunTheTaskAndReleaseIt)
+{
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    HWND hWnd = runner->GetUITaskWindow();
+
+    EXPECT_EQ(0, SendMessageW(hWnd, 0xAE8, 0, 0)); // no task: nothing happens
+    for (UINT msg : {0xAE8u, 0xAE9u}) {
+        SendMessageW(hWnd, msg, (WPARAM) new CountingTask, 0);
+    }
+    EXPECT_EQ(2, CountingTask::runs);
+    EXPECT_EQ(0, CountingTask::alive);
+    EXPECT_TRUE(IsWindow(hWnd));
+}
+
+TEST_F(TaskRunnerTest, PostTask)
+{
+    CountingTask* now = new CountingTask;
+    EXPECT_EQ(0, runner->PostTask(DMTASK_NOW, now));
+    EXPECT_EQ(1, CountingTask::runs);
+
+    // Nowhere to run a UI task before binding, and no worker at all: the caller keeps it.
+    CountingTask* kept = new CountingTask;
+    EXPECT_EQ(1, runner->PostTask(DMTASK_UI, kept));
+    EXPECT_EQ(DM_ECODE_NOTIMPL, runner->PostTask(DMTASK_WORKER, kept));
+    EXPECT_EQ(1, runner->PostTask(DMTASK_UI, nullptr));
+    kept->Release();
+
+    // A UI task posted from another thread runs on the bound thread.
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    int posted = -1;
+    std::thread t([&] { posted = runner->PostTask(DMTASK_UI, new CountingTask); });
+    t.join();
+    EXPECT_EQ(0, posted);
+    EXPECT_EQ(1, CountingTask::runs);
+    Pump();
+    EXPECT_EQ(2, CountingTask::runs);
+    EXPECT_EQ(GetCurrentThreadId(), CountingTask::ranOn);
+}
+
+TEST_F(TaskRunnerTest, TasksStillQueuedAtShutdownAreReleasedUnrun)
+{
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    runner->PostTask(DMTASK_UI, new CountingTask);
+    runner->PostTask(DMTASK_UI, new CountingTask);
+    EXPECT_EQ(2, CountingTask::alive);
+    runner->ShutdownEvents();
+    EXPECT_EQ(0, CountingTask::alive);
+    EXPECT_EQ(0, CountingTask::runs);
+}
+
+TEST_F(TaskRunnerTest, TaskThatShutsTheRunnerDown)
+{
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    HWND hWnd = runner->GetUITaskWindow();
+    // The window is destroyed from inside one of its own messages.
+    SendMessageW(hWnd, 0xAE8, (WPARAM) new CountingTask([&] { runner->ShutdownEvents(); }), 0);
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+    EXPECT_EQ(0, CountingTask::alive);
+}
+
+TEST_F(TaskRunnerTest, ShutdownFromAnotherThreadWhileTheWindowThreadPumps)
+{
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    HWND hWnd = runner->GetUITaskWindow();
+    std::atomic<bool> done(false);
+    int result = -1;
+    std::thread t([&] {
+        result = runner->ShutdownEvents();
+        done = true;
+    });
+    PumpUntil(done);
+    t.join();
+    EXPECT_EQ(0, result);
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+}
+
+TEST_F(TaskRunnerTest, ShutdownFromAnotherThreadOutlastedByABusyWindowThread)
+{
+    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    HWND hWnd = runner->GetUITaskWindow();
+    ASSERT_EQ(0, runner->PostTask(DMTASK_UI, new CountingTask));
+    // This thread does not pump until the other one has given up waiting.
+    int result = -1;
+    std::thread t([&] { result = runner->ShutdownEvents(); });
+    t.join();
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+    EXPECT_TRUE(IsWindow(hWnd)); // its close is still queued
+
+    // The handler still serves its window: the queued task runs, then the close destroys it.
+    Pump();
+    EXPECT_EQ(1, CountingTask::runs);
+    EXPECT_EQ(0, CountingTask::alive);
+    EXPECT_FALSE(IsWindow(hWnd));
+}
+
+TEST(TaskRunnerWithoutEngineTest, NoWindowClassLeavesTheRunnerUnbound)
+{
+    ASSERT_EQ(nullptr, DMAppData::getSingletonPtr());
+    DMTaskRunnerImpl* runner = new DMTaskRunnerImpl;
+    EXPECT_EQ(1, runner->BindToUiThread(GetCurrentThreadId()));
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+    EXPECT_EQ(0, runner->ShutdownEvents());
+    runner->Release();
+}
+
+} // namespace
