@@ -10,6 +10,7 @@
 #include "DMAttr.h"
 #include "DMTaskRunnerImpl.h"
 #include "DMTransImpl.h"
+#include "DUIEditHelper.h"
 #include "DMXmlDocument.h"
 #include "DMCWnd.h"
 #include "DMMsgLoopTool.h"
@@ -49,10 +50,24 @@ protected:
 
 TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
 {
-    DMBase* res = Default(REGTYPE_RES);
+    struct Case { int type; const wchar_t* cls; };
+    for (const Case& c : {Case{REGTYPE_ATTRIBUTE, L"DMAttributeImpl"}, Case{REGTYPE_RES, L"DMResFolderImpl"},
+                          Case{REGTYPE_TRANS, L"DMTransImpl"}, Case{REGTYPE_EVENT, L"DMEventImpl"}}) {
+        DMBase* obj = Default(c.type);
+        ASSERT_NE(nullptr, obj) << c.type;
+        EXPECT_STREQ(c.cls, obj->GetClassName());
+        obj->Release();
+    }
+    // No log class exists: type 10 stays empty.
+    EXPECT_EQ(nullptr, Default(REGTYPE_LOG));
+    // Registered by class name, found in any letter case.
+    DMBase* res = nullptr;
+    ASSERT_EQ(0, app->CreateRegisteredObject(&res, L"dmresFOLDERimpl", REGTYPE_RES));
     ASSERT_NE(nullptr, res);
-    EXPECT_STREQ(L"DMResFolderImpl", res->GetClassName());
     res->Release();
+    // The rich-edit library is held from the plug-in's install to its uninstall.
+    ASSERT_NE(nullptr, DUIEditHelper::getSingletonPtr());
+    EXPECT_NE(nullptr, DUIEditHelper::getSingletonPtr()->GetModule());
 
     // The render factory is not registered: its default is neither named nor created.
     EXPECT_EQ(nullptr, Default(REGTYPE_RENDER));
@@ -142,6 +157,8 @@ TEST(DMAppShutdown, ReleasesCachedDefaultsInOrder)
     }
     std::vector<std::wstring> order = {L"16", L"15", L"8", L"7", L"10", L"3"};
     EXPECT_EQ(order, g_released);
+    EXPECT_EQ(nullptr, DUIEditHelper::getSingletonPtr());
+    EXPECT_EQ(nullptr, DMAppData::getSingletonPtr());
 }
 
 namespace {
@@ -212,7 +229,7 @@ public:
         return 0;
     }
     int AddTheme(const wchar_t*, const wchar_t*) override { return 5; }
-    int SetCurrentTheme(const wchar_t*, wchar_t*) override { return 1; }
+    int SetCurrentTheme(const wchar_t*, wchar_t*, int) override { return 1; }
 };
 std::map<std::wstring, std::string> FakeRes::items;
 
