@@ -11,8 +11,11 @@ here=$(dirname "$(realpath "$0")")
 xvfb_pid=""
 server_pid=""
 cleanup() {
-  wineserver -k >/dev/null 2>&1
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  # Only what this run started: another run may be using the prefix's server.
+  if [ -n "$server_pid" ]; then
+    wineserver -k >/dev/null 2>&1
+    kill "$server_pid" 2>/dev/null
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }

@@ -17,7 +17,10 @@ public:
     virtual int GetItemBuf(const wchar_t* type, const wchar_t* name, void* buffer, DWORD size,
                            const wchar_t* theme = nullptr) = 0;
     virtual int AddTheme(const wchar_t* name, const wchar_t* path) = 0;
-    virtual int SetCurrentTheme(const wchar_t* name, wchar_t* oldName = nullptr) = 0;
+    // Makes the named theme current. oldName (may be null) receives the previous theme name
+    // with its NUL; oldSize is its room in characters. A name that does not fit answers 1
+    // and changes nothing.
+    virtual int SetCurrentTheme(const wchar_t* name, wchar_t* oldName = nullptr, int oldSize = 0) = 0;
 };
 
 } // namespace DM

@@ -1,0 +1,128 @@
+// Reads whole entries out of one ZIP archive: a file, or a block of memory such as the locked
+// bytes of an executable resource (read in place, never copied). One disk, no archive comment,
+// fewer than 1000 entries; entries stored or deflated, optionally under traditional PKWARE
+// encryption. Entry names use "\" separators and are matched ignoring ASCII case.
+#pragma once
+
+#include "DMDef.h"
+
+#include <zlib.h>
+
+namespace DM {
+
+// What a search fills in.
+struct ZipEntryInfo
+{
+    wchar_t szFileName[MAX_PATH];   // the name as converted from the OEM code page, "\" separators
+    wchar_t szComment[64];          // always empty
+    DWORD dwCompressedSize;         // from the central directory
+    DWORD dwUncompressedSize;       // from the central directory
+    FILETIME ftLastWriteTime;       // the entry's DOS stamp, local time
+    DWORD dwFileAttributes;         // FILE_ATTRIBUTE_* built from the flags and the method
+    int nIndex;                     // position in the directory
+};
+
+// A running search: what FindFirstEntry answers as a HANDLE.
+struct ZipFindHandle
+{
+    wchar_t szName[MAX_PATH];
+    int nNextIndex;
+};
+
+// The result of a read: the holder owns pData (released by Free, or by the destructor).
+// The remaining fields are the state of the traditional cipher while an entry is decrypted.
+class ZipEntryData
+{
+public:
+    ZipEntryData();
+    ~ZipEntryData();
+    ZipEntryData(const ZipEntryData&) = delete;
+    ZipEntryData& operator=(const ZipEntryData&) = delete;
+
+    // Empty without freeing (the data now belongs to whoever took pData).
+    void Clear();
+    // Frees the data and empties.
+    void Free();
+    // The size of the data held; 0 when none is held.
+    DWORD GetSize() const;
+    const BYTE* GetData() const { return pData; }
+
+    // Traditional PKWARE decryption.
+    void InitKeys(const char* password);
+    // Decrypts the 12-byte encryption header; true when its last byte is check.
+    bool CheckHeader(const BYTE* header, BYTE check);
+    // Decrypts size bytes in place, continuing the key state of CheckHeader.
+    void Decrypt(BYTE* data, DWORD size);
+
+    BYTE* pData;
+    DWORD dwSize;
+    const z_crc_t* pCrcTable;
+    DWORD dwKeys[3];
+
+private:
+    void UpdateKeys(BYTE plain);
+    BYTE DecryptByte() const;
+};
+
+class ZipReader
+{
+public:
+    ZipReader();
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // false for a null path or a file that does not open (an open archive then stays open);
+    // otherwise the previous archive is closed and the new one's directory read.
+    bool OpenFile(const wchar_t* path);
+    // The resource's locked bytes become the archive; the module must stay loaded while open.
+    // A resource that cannot be found, is empty or cannot be locked changes nothing.
+    bool OpenResource(HINSTANCE module, const wchar_t* name, const wchar_t* type);
+    void Close();
+    bool IsOpen() const;
+
+    // At most 62 characters; opening an archive clears it, so set it after opening.
+    bool SetPassword(const char* password);
+
+    // Searches by name ("\" separators, ASCII case ignored, no wildcards). Answers a handle
+    // for FindNextEntry and FindClose, or INVALID_HANDLE_VALUE when nothing matches.
+    HANDLE FindFirstEntry(const wchar_t* name, ZipEntryInfo* info);
+    bool FindNextEntry(ZipFindHandle* handle, ZipEntryInfo* info);
+    bool FindClose(HANDLE handle);
+
+    // Reads the entry whole into out, which must hold no data. On failure out is unchanged.
+    bool ReadEntry(int index, ZipEntryData* out);
+    bool ReadEntryByName(const wchar_t* name, ZipEntryData* out);
+
+    // The entries of the open archive's directory; 0 when closed.
+    int GetEntryCount() const;
+
+    // Raw access at the one shared position.
+    DWORD Read(void* buffer, DWORD count);
+    DWORD Seek(LONG distance, DWORD method);
+
+protected:
+    // Takes size bytes at data as the archive (memory mode); tag marks the reader open and is
+    // what IsOpen sees (the resource handle for a resource). The block is not owned.
+    bool OpenBlock(HANDLE tag, const void* data, DWORD size);
+
+private:
+    enum { kEndRecordSize = 22 };
+
+    bool ReadDirectory();
+    bool ReadAt(DWORD offset, void* buffer, DWORD count);
+    bool Inflate(const BYTE* src, DWORD srcSize, BYTE* dest, DWORD destSize);
+    void FillInfo(int index, const wchar_t* name, ZipEntryInfo* info) const;
+
+    HANDLE m_hArchive;              // file handle, or the resource handle in memory mode
+    const BYTE* m_pMemory;          // memory mode: the archive bytes, not owned
+    DWORD m_dwPos;
+    DWORD m_dwSize;
+    DWORD m_dwArchiveSize;          // both modes: what every offset is checked against
+    BYTE m_endRecord[kEndRecordSize];
+    const BYTE** m_ppEntries;       // into m_pDirectory, in directory order
+    BYTE* m_pDirectory;
+    char m_szPassword[64];
+};
+
+} // namespace DM

@@ -1,0 +1,530 @@
+#include "ZipReader.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+#include <new>
+
+namespace DM {
+
+namespace {
+
+const DWORD kEndSignature = 0x06054B50;
+const DWORD kCentralSignature = 0x02014B50;
+const DWORD kLocalSignature = 0x04034B50;
+const DWORD kCentralSize = 46;
+const DWORD kLocalSize = 30;
+const DWORD kCryptHeaderSize = 12;
+const int kMaxEntries = 999;
+const DWORD kLongestPassword = 62;
+// Deflate cannot expand a byte of input into more than 1032 bytes of output (a 258-byte match
+// in two 1-bit codes), so a larger announced size could never be filled.
+const unsigned long long kMaxInflateRatio = 1032;
+
+WORD Get16(const BYTE* p)
+{
+    return (WORD)(p[0] | (p[1] << 8));
+}
+
+DWORD Get32(const BYTE* p)
+{
+    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+// Entry names compare ignoring the case of A-Z only.
+bool SameNameAscii(const wchar_t* a, const wchar_t* b)
+{
+    for (;; ++a, ++b) {
+        wchar_t x = *a, y = *b;
+        if (x >= L'A' && x <= L'Z')
+            x = (wchar_t)(x + (L'a' - L'A'));
+        if (y >= L'A' && y <= L'Z')
+            y = (wchar_t)(y + (L'a' - L'A'));
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
+} // namespace
+
+// ZipEntryData -----------------------------------------------------------------------------
+
+ZipEntryData::ZipEntryData() : pData(nullptr), dwSize(0), pCrcTable(nullptr), dwKeys{0, 0, 0}
+{
+}
+
+ZipEntryData::~ZipEntryData()
+{
+    Free();
+}
+
+void ZipEntryData::Clear()
+{
+    pData = nullptr;
+    dwSize = 0;
+}
+
+void ZipEntryData::Free()
+{
+    free(pData);
+    Clear();
+}
+
+DWORD ZipEntryData::GetSize() const
+{
+    return pData ? dwSize : 0;
+}
+
+void ZipEntryData::UpdateKeys(BYTE plain)
+{
+    dwKeys[0] = (DWORD)pCrcTable[(dwKeys[0] ^ plain) & 0xFF] ^ (dwKeys[0] >> 8);
+    dwKeys[1] += dwKeys[0] & 0xFF;
+    dwKeys[1] = dwKeys[1] * 134775813u + 1;
+    dwKeys[2] = (DWORD)pCrcTable[(dwKeys[2] ^ (dwKeys[1] >> 24)) & 0xFF] ^ (dwKeys[2] >> 8);
+}
+
+BYTE ZipEntryData::DecryptByte() const
+{
+    DWORD temp = (dwKeys[2] | 2) & 0xFFFF;
+    return (BYTE)((temp * (temp ^ 1)) >> 8);
+}
+
+void ZipEntryData::InitKeys(const char* password)
+{
+    pCrcTable = get_crc_table();
+    dwKeys[0] = 0x12345678;
+    dwKeys[1] = 0x23456789;
+    dwKeys[2] = 0x34567890;
+    for (const char* p = password; p && *p; ++p)
+        UpdateKeys((BYTE)*p);
+}
+
+bool ZipEntryData::CheckHeader(const BYTE* header, BYTE check)
+{
+    BYTE plain = 0;
+    for (DWORD i = 0; i < kCryptHeaderSize; ++i) {
+        plain = (BYTE)(header[i] ^ DecryptByte());
+        UpdateKeys(plain);
+    }
+    return plain == check;
+}
+
+void ZipEntryData::Decrypt(BYTE* data, DWORD size)
+{
+    for (DWORD i = 0; i < size; ++i) {
+        BYTE plain = (BYTE)(data[i] ^ DecryptByte());
+        UpdateKeys(plain);
+        data[i] = plain;
+    }
+}
+
+// ZipReader --------------------------------------------------------------------------------
+
+ZipReader::ZipReader()
+    : m_hArchive(INVALID_HANDLE_VALUE), m_pMemory(nullptr), m_dwPos(0), m_dwSize(0),
+      m_dwArchiveSize(0), m_endRecord{}, m_ppEntries(nullptr), m_pDirectory(nullptr),
+      m_szPassword{}
+{
+}
+
+ZipReader::~ZipReader()
+{
+    Close();
+}
+
+bool ZipReader::OpenFile(const wchar_t* path)
+{
+    if (!path)
+        return false;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    Close();
+    m_hArchive = file;
+    if (!ReadDirectory()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool ZipReader::OpenResource(HINSTANCE module, const wchar_t* name, const wchar_t* type)
+{
+    HRSRC resource = FindResourceW(module, name, type);
+    if (!resource)
+        return false;
+    DWORD size = SizeofResource(module, resource);
+    if (!size)
+        return false;
+    HGLOBAL loaded = LoadResource(module, resource);
+    if (!loaded)
+        return false;
+    const void* data = LockResource(loaded);
+    if (!data)
+        return false;
+    return OpenBlock(reinterpret_cast<HANDLE>(resource), data, size);
+}
+
+bool ZipReader::OpenBlock(HANDLE tag, const void* data, DWORD size)
+{
+    if (!tag || tag == INVALID_HANDLE_VALUE || !data)
+        return false;
+    Close();
+    m_hArchive = tag;
+    m_pMemory = static_cast<const BYTE*>(data);
+    m_dwPos = 0;
+    m_dwSize = size;
+    if (!ReadDirectory()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void ZipReader::Close()
+{
+    if (m_pMemory) {
+        m_pMemory = nullptr;
+        m_dwPos = 0;
+        m_dwSize = 0;
+    } else if (IsOpen()) {
+        CloseHandle(m_hArchive);
+    }
+    free(m_ppEntries);
+    m_ppEntries = nullptr;
+    free(m_pDirectory);
+    m_pDirectory = nullptr;
+    memset(m_endRecord, 0, sizeof(m_endRecord));
+    m_dwArchiveSize = 0;
+    m_hArchive = INVALID_HANDLE_VALUE;
+}
+
+bool ZipReader::IsOpen() const
+{
+    return m_hArchive && m_hArchive != INVALID_HANDLE_VALUE;
+}
+
+bool ZipReader::SetPassword(const char* password)
+{
+    if (!password)
+        return false;
+    size_t length = strnlen(password, kLongestPassword + 1);
+    if (length > kLongestPassword)
+        return false;
+    memcpy(m_szPassword, password, length);
+    m_szPassword[length] = 0;
+    return true;
+}
+
+int ZipReader::GetEntryCount() const
+{
+    return IsOpen() ? Get16(m_endRecord + 8) : 0;
+}
+
+DWORD ZipReader::Read(void* buffer, DWORD count)
+{
+    if (m_pMemory) {
+        if (!count || m_dwPos >= m_dwSize)
+            return 0;
+        DWORD n = m_dwSize - m_dwPos < count ? m_dwSize - m_dwPos : count;
+        memcpy(buffer, m_pMemory + m_dwPos, n);
+        m_dwPos += n;
+        return n;
+    }
+    if (!IsOpen())
+        return 0;
+    DWORD read = 0;
+    if (!ReadFile(m_hArchive, buffer, count, &read, NULL))
+        return 0;
+    return read;
+}
+
+DWORD ZipReader::Seek(LONG distance, DWORD method)
+{
+    if (!IsOpen())
+        return 0;
+    if (!m_pMemory)
+        return SetFilePointer(m_hArchive, distance, NULL, method);
+    switch (method) {
+    case FILE_BEGIN:
+        m_dwPos = (DWORD)distance;
+        break;
+    case FILE_CURRENT:
+        m_dwPos += (DWORD)distance;
+        break;
+    case FILE_END:
+        m_dwPos = m_dwSize + (DWORD)distance;
+        break;
+    default:
+        break;
+    }
+    if (m_dwPos >= m_dwSize)
+        m_dwPos = m_dwSize;
+    return m_dwPos;
+}
+
+bool ZipReader::ReadAt(DWORD offset, void* buffer, DWORD count)
+{
+    // Offsets are checked against the archive size, which is kept below 2 GB.
+    if (Seek((LONG)offset, FILE_BEGIN) != offset)
+        return false;
+    return Read(buffer, count) == count;
+}
+
+bool ZipReader::ReadDirectory()
+{
+    m_szPassword[0] = 0;
+
+    DWORD archiveSize = m_dwSize;
+    if (!m_pMemory) {
+        DWORD high = 0;
+        archiveSize = GetFileSize(m_hArchive, &high);
+        if (archiveSize == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
+            return false;
+        if (high)
+            return false;
+    }
+    // Positions are LONG for Seek.
+    if (archiveSize < kEndRecordSize || archiveSize > 0x7FFFFFFF)
+        return false;
+    m_dwArchiveSize = archiveSize;
+
+    if (!ReadAt(archiveSize - kEndRecordSize, m_endRecord, kEndRecordSize)
+        || Get32(m_endRecord) != kEndSignature) {
+        return false;
+    }
+    int count = Get16(m_endRecord + 8);
+    if (count > kMaxEntries)
+        return false;
+    DWORD directorySize = Get32(m_endRecord + 12);
+    // The directory ends where the end record begins; it must fit before it, and hold at
+    // least the fixed part of every counted entry.
+    if ((unsigned long long)directorySize + kEndRecordSize > archiveSize
+        || (unsigned long long)count * kCentralSize > directorySize) {
+        return false;
+    }
+
+    m_pDirectory = static_cast<BYTE*>(malloc(directorySize ? directorySize : 1));
+    m_ppEntries = static_cast<const BYTE**>(malloc(count ? count * sizeof(BYTE*) : 1));
+    if (!m_pDirectory || !m_ppEntries)
+        return false;
+    if (!ReadAt(archiveSize - kEndRecordSize - directorySize, m_pDirectory, directorySize))
+        return false;
+
+    DWORD pos = 0;
+    for (int i = 0; i < count; ++i) {
+        if (directorySize - pos < kCentralSize)
+            return false;
+        BYTE* entry = m_pDirectory + pos;
+        if (Get32(entry) != kCentralSignature)
+            return false;
+        DWORD nameLength = Get16(entry + 28);
+        DWORD length = kCentralSize + nameLength + Get16(entry + 30) + Get16(entry + 32);
+        if (length > directorySize - pos)
+            return false;
+        BYTE* name = entry + kCentralSize;
+        for (DWORD k = 0; k < nameLength; ++k) {
+            if (name[k] == '/')
+                name[k] = '\\';
+        }
+        m_ppEntries[i] = entry;
+        pos += length;
+    }
+    return true;
+}
+
+void ZipReader::FillInfo(int index, const wchar_t* name, ZipEntryInfo* info) const
+{
+    const BYTE* entry = m_ppEntries[index];
+    memcpy(info->szFileName, name, sizeof(info->szFileName));
+    info->szComment[0] = 0;
+    info->dwCompressedSize = Get32(entry + 20);
+    info->dwUncompressedSize = Get32(entry + 24);
+    if (!DosDateTimeToFileTime(Get16(entry + 14), Get16(entry + 12), &info->ftLastWriteTime))
+        info->ftLastWriteTime = FILETIME{0, 0};
+
+    WORD flags = Get16(entry + 8);
+    DWORD attributes = 0;
+    if (flags & 0x0001)
+        attributes |= FILE_ATTRIBUTE_ENCRYPTED;
+    if (flags & 0x0006)
+        attributes |= FILE_ATTRIBUTE_COMPRESSED;
+    if (flags & 0x0070)
+        attributes |= FILE_ATTRIBUTE_OFFLINE;
+    if (!attributes)
+        attributes = Get16(entry + 10) == 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    info->dwFileAttributes = attributes;
+    info->nIndex = index;
+}
+
+HANDLE ZipReader::FindFirstEntry(const wchar_t* name, ZipEntryInfo* info)
+{
+    if (!IsOpen())
+        return INVALID_HANDLE_VALUE;
+    if (info)
+        memset(info, 0, sizeof(*info));
+    if (!name || !*name)
+        return INVALID_HANDLE_VALUE;
+    size_t length = wcsnlen(name, MAX_PATH);
+    if (length >= MAX_PATH)
+        return INVALID_HANDLE_VALUE; // no entry name can be that long
+
+    ZipFindHandle* find = new (std::nothrow) ZipFindHandle;
+    if (!find)
+        return INVALID_HANDLE_VALUE;
+    memset(find->szName, 0, sizeof(find->szName));
+    memcpy(find->szName, name, length * sizeof(wchar_t));
+    find->nNextIndex = 0;
+    if (!FindNextEntry(find, info)) {
+        delete find;
+        return INVALID_HANDLE_VALUE;
+    }
+    return reinterpret_cast<HANDLE>(find);
+}
+
+bool ZipReader::FindNextEntry(ZipFindHandle* find, ZipEntryInfo* info)
+{
+    if (!find || !IsOpen())
+        return false;
+    find->szName[MAX_PATH - 1] = 0;
+    int count = GetEntryCount();
+    int i = find->nNextIndex < 0 ? 0 : find->nNextIndex;
+    for (; i < count; ++i) {
+        const BYTE* entry = m_ppEntries[i];
+        DWORD nameLength = Get16(entry + 28);
+        // A name that does not fit the name buffers is never found.
+        if (!nameLength || nameLength >= MAX_PATH)
+            continue;
+        wchar_t converted[MAX_PATH];
+        // The conversion writes at most one character per byte.
+        memset(converted, 0, (nameLength + 1) * sizeof(wchar_t));
+        OemToCharBuffW(reinterpret_cast<const char*>(entry + kCentralSize), converted, nameLength);
+        if (!SameNameAscii(converted, find->szName))
+            continue;
+        if (info) {
+            memset(converted + nameLength + 1, 0, (MAX_PATH - nameLength - 1) * sizeof(wchar_t));
+            FillInfo(i, converted, info);
+        }
+        find->nNextIndex = i + 1;
+        return true;
+    }
+    find->nNextIndex = count;
+    return false;
+}
+
+bool ZipReader::FindClose(HANDLE handle)
+{
+    if (!handle || handle == INVALID_HANDLE_VALUE)
+        return false;
+    delete reinterpret_cast<ZipFindHandle*>(handle);
+    return true;
+}
+
+bool ZipReader::ReadEntryByName(const wchar_t* name, ZipEntryData* out)
+{
+    ZipEntryInfo info;
+    int index = -1;
+    HANDLE find = FindFirstEntry(name, &info);
+    if (find != INVALID_HANDLE_VALUE) {
+        index = info.nIndex;
+        FindClose(find);
+    }
+    return ReadEntry(index, out);
+}
+
+bool ZipReader::Inflate(const BYTE* src, DWORD srcSize, BYTE* dest, DWORD destSize)
+{
+    z_stream stream;
+    memset(&stream, 0, sizeof(stream));
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(src);
+    stream.avail_in = srcSize;
+    stream.next_out = dest;
+    stream.avail_out = destSize;
+    int result = inflate(&stream, Z_NO_FLUSH);
+    // Only a full buffer is data: a stream that ends early or breaks off leaves bytes unset.
+    // A stream longer than the announced size is cut there.
+    bool ok = (result == Z_OK || result == Z_STREAM_END) && stream.avail_out == 0;
+    inflateEnd(&stream);
+    return ok;
+}
+
+bool ZipReader::ReadEntry(int index, ZipEntryData* out)
+{
+    if (!out || out->pData)
+        return false;
+    if (!IsOpen() || index < 0 || index >= GetEntryCount())
+        return false;
+
+    DWORD localOffset = Get32(m_ppEntries[index] + 42);
+    if ((unsigned long long)localOffset + kLocalSize > m_dwArchiveSize)
+        return false;
+    BYTE local[kLocalSize];
+    if (!ReadAt(localOffset, local, kLocalSize) || Get32(local) != kLocalSignature)
+        return false;
+
+    WORD flags = Get16(local + 6);
+    WORD method = Get16(local + 8);
+    DWORD compressedSize = Get32(local + 18);
+    DWORD size = Get32(local + 22);
+    unsigned long long dataOffset =
+        (unsigned long long)localOffset + kLocalSize + Get16(local + 26) + Get16(local + 28);
+    if (method != 0 && method != Z_DEFLATED)
+        return false;
+    if (dataOffset + compressedSize > m_dwArchiveSize)
+        return false;
+
+    bool encrypted = (flags & 0x0001) != 0;
+    DWORD headerSize = encrypted ? kCryptHeaderSize : 0;
+    if (encrypted && (!m_szPassword[0] || compressedSize < kCryptHeaderSize))
+        return false;
+    DWORD payload = compressedSize - headerSize;
+    if (method == 0 && size > payload)
+        return false;
+    if (method == Z_DEFLATED && size > payload * kMaxInflateRatio)
+        return false;
+
+    BYTE* raw = static_cast<BYTE*>(malloc(compressedSize ? compressedSize : 1));
+    if (!raw)
+        return false;
+    if (!ReadAt((DWORD)dataOffset, raw, compressedSize)) {
+        free(raw);
+        return false;
+    }
+
+    if (encrypted) {
+        ZipEntryData cipher;
+        cipher.InitKeys(m_szPassword);
+        // With the sizes deferred to a data descriptor (flag bit 3) the CRC is not known when
+        // the header is written, so the check byte is the high byte of the modification time.
+        BYTE check = (flags & 0x0008) ? local[11] : local[17];
+        if (!cipher.CheckHeader(raw, check)) {
+            free(raw);
+            return false;
+        }
+        cipher.Decrypt(raw + headerSize, payload);
+    }
+
+    BYTE* result = raw;
+    if (method == 0) {
+        if (headerSize)
+            memmove(raw, raw + headerSize, payload);
+    } else {
+        result = static_cast<BYTE*>(malloc(size ? size : 1));
+        bool ok = result && Inflate(raw + headerSize, payload, result, size);
+        free(raw);
+        if (!ok) {
+            free(result);
+            return false;
+        }
+    }
+    out->pData = result;
+    out->dwSize = size;
+    return true;
+}
+
+} // namespace DM

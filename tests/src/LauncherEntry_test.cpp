@@ -1,0 +1,125 @@
+// The launcher's entry function as a user meets it: when the skin pack cannot be loaded,
+// a message box with no owner and only an OK button reports "资源加载失败" under "错误",
+// and the process exits with code 2 once it is pressed. Argument 1: the built launcher.
+#include <gtest/gtest.h>
+
+#include "WinTool.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace wintool;
+
+namespace {
+
+const DWORD kWaitMs = 30000;
+
+BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+{
+    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
+    return TRUE;
+}
+
+// Replaces (or, for null data, removes) the skin pack resource ZIP 101 of an executable.
+bool ReplaceSkinPack(const std::wstring& exe, const std::string* data)
+{
+    std::vector<WORD> languages;
+    HMODULE image = LoadLibraryExW(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!image)
+        return false;
+    EnumResourceLanguagesW(image, L"ZIP", MAKEINTRESOURCEW(101), CollectLanguage,
+                           reinterpret_cast<LONG_PTR>(&languages));
+    FreeLibrary(image);
+    if (languages.empty())
+        return false;
+    HANDLE update = BeginUpdateResourceW(exe.c_str(), FALSE);
+    if (!update)
+        return false;
+    bool ok = true;
+    for (WORD language : languages) {
+        void* bytes = data ? const_cast<char*>(data->data()) : nullptr;
+        DWORD size = data ? static_cast<DWORD>(data->size()) : 0;
+        ok = UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(101), language, bytes, size) && ok;
+    }
+    return EndUpdateResourceW(update, !ok) && ok;
+}
+
+class LauncherEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::wstring> args = ProgramArgs();
+        ASSERT_EQ(1u, args.size()) << "expected the launcher's path";
+        launcher_ = WindowsPath(args[0]);
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(launcher_.c_str()));
+    }
+
+    // Runs exe with an empty command line and answers its resource error box.
+    void ExpectResourceErrorAndExit2(const std::wstring& exe)
+    {
+        Process launcher;
+        ASSERT_TRUE(launcher.Start(QuoteArg(exe))) << launcher.LastError();
+        HWND box = WaitForMessageBox(launcher.Pid(), kWaitMs);
+        ASSERT_NE(nullptr, box) << "no message box; running: " << launcher.Running();
+
+        MessageBoxInfo info;
+        ASSERT_TRUE(ReadMessageBox(box, &info));
+        EXPECT_EQ(L"资源加载失败", info.text);
+        EXPECT_EQ(L"错误", info.caption);
+        EXPECT_EQ(std::vector<int>{IDOK}, info.buttons);
+        EXPECT_EQ(nullptr, info.owner);
+        // The box is all there is on screen, and the launcher waits for it.
+        for (const WindowInfo& w : ListWindows(launcher.Pid())) {
+            if (w.hwnd != box) {
+                EXPECT_FALSE(w.visible) << Narrow(w.className) << " \"" << Narrow(w.title) << "\"";
+            }
+        }
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(launcher.Handle(), 200));
+
+        ASSERT_TRUE(PressButton(box, IDOK));
+        DWORD code = 0;
+        ASSERT_TRUE(launcher.Wait(kWaitMs, &code)) << "still running after OK";
+        EXPECT_EQ(2u, code);
+    }
+
+    std::wstring launcher_;
+};
+
+} // namespace
+
+// The pack built into the launcher loads; the launcher then stops at the global definitions,
+// which the pack does not hold yet: exit code 3 without a message box. Once it holds them,
+// the launcher goes on to its windows and this case belongs to their tests.
+TEST_F(LauncherEntry, BuiltLauncherLoadsItsPackAndExitsWith3)
+{
+    Process launcher;
+    ASSERT_TRUE(launcher.Start(QuoteArg(launcher_))) << launcher.LastError();
+    DWORD code = 0;
+    // A message box would keep it running until the wait gives up.
+    ASSERT_TRUE(launcher.Wait(kWaitMs, &code)) << "still running";
+    EXPECT_EQ(3u, code);
+}
+
+// The same launcher binary with its skin pack spoilt.
+TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
+{
+    ScratchDir scratch(ModuleDir() + L"\\scratch-launcher-entry");
+    ASSERT_TRUE(scratch.Ok());
+    // An archive with no entries: just the end-of-central-directory record.
+    const std::string emptyZip("PK\x05\x06" + std::string(18, '\0'));
+    const std::string notZip("this is no archive at all");
+    // Wine's UpdateResourceW keeps a resource it is asked to remove: the launcher built
+    // without ZIP 101 is launcher_pack_test's.
+    const struct {
+        const wchar_t* name;
+        const std::string* pack;
+    } cases[] = {{L"not-zip", &notZip}, {L"empty-zip", &emptyZip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        std::wstring exe = scratch.File(std::wstring(c.name) + L".exe");
+        ASSERT_TRUE(CopyFileW(launcher_.c_str(), exe.c_str(), FALSE));
+        ASSERT_TRUE(ReplaceSkinPack(exe, c.pack)) << GetLastError();
+        ExpectResourceErrorAndExit2(exe);
+    }
+}
