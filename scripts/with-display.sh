@@ -42,5 +42,10 @@ sleep 0.3
 kill -0 "$server_pid" 2>/dev/null || server_pid=""
 # Wine's helper processes (services, explorer) must not inherit the pipes of ctest.
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# Nor may Wine's desktop process, which the first window of a run would start: the test tool
+# brings it up in a detached holder, ended by the cleanup's wineserver -k.
+if [ -x "$BUILD_DIR/tests/tools/wintool.exe" ]; then
+  wine "$BUILD_DIR/tests/tools/wintool.exe" hold </dev/null >/dev/null 2>&1
+fi
 
 "$@"
