@@ -71,3 +71,8 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 "$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
   "$BUILD_DIR/bench/zip_reader_bench.exe" \
   --target 1.10 "$(winpath "$packs/launcher.zip")" "$(winpath "$packs/many500.zip")"
+
+# One game-window frame drawn into a 1440x900 canvas against one full-frame BitBlt.
+cmake --build "$BUILD_DIR" --target canvas_frame_bench -j"$(nproc)"
+"$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
+  "$BUILD_DIR/bench/canvas_frame_bench.exe"

@@ -52,7 +52,8 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
 {
     struct Case { int type; const wchar_t* cls; };
     for (const Case& c : {Case{REGTYPE_ATTRIBUTE, L"DMAttributeImpl"}, Case{REGTYPE_RES, L"DMResFolderImpl"},
-                          Case{REGTYPE_TRANS, L"DMTransImpl"}, Case{REGTYPE_EVENT, L"DMEventImpl"}}) {
+                          Case{REGTYPE_RENDER, L"DMRenderImpl"}, Case{REGTYPE_TRANS, L"DMTransImpl"},
+                          Case{REGTYPE_EVENT, L"DMEventImpl"}}) {
         DMBase* obj = Default(c.type);
         ASSERT_NE(nullptr, obj) << c.type;
         EXPECT_STREQ(c.cls, obj->GetClassName());
@@ -69,12 +70,11 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
     ASSERT_NE(nullptr, DUIEditHelper::getSingletonPtr());
     EXPECT_NE(nullptr, DUIEditHelper::getSingletonPtr()->GetModule());
 
-    // The render factory is not registered: its default is neither named nor created.
-    EXPECT_EQ(nullptr, Default(REGTYPE_RENDER));
+    // The paint engine is not registered yet: its default is neither named nor made.
     DMString name;
-    app->GetDefaultClass(name, REGTYPE_RENDER);
+    app->GetDefaultClass(name, REGTYPE_DRAW);
     EXPECT_TRUE(name.IsEmpty());
-    EXPECT_EQ(402, app->CreateRegisteredObject(&res, nullptr, REGTYPE_RENDER));
+    EXPECT_EQ(402, app->CreateRegisteredObject(&res, nullptr, REGTYPE_DRAW));
 
     // Types without a cached default leave the output untouched.
     DMBase* untouched = reinterpret_cast<DMBase*>(1);

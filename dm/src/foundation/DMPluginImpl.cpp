@@ -2,6 +2,8 @@
 
 #include "DMApp.h"
 #include "DMAttributeImpl.h"
+#include "DMImgDecoderImpl.h"
+#include "DMRenderImpl.h"
 #include "DMResFolderImpl.h"
 #include "DMTaskRunnerImpl.h"
 #include "DMTransImpl.h"
@@ -30,9 +32,11 @@ void DMPluginImpl::Install()
         return;
     Reg<DMAttributeImpl>(app);
     app->SetDefaultClass(L"DMAttributeImpl", REGTYPE_ATTRIBUTE);
+    Reg<DMImgDecoderImpl>(app);
     app->SetDefaultClass(L"DMImgDecoderImpl", REGTYPE_IMGDECODER);
     Reg<DMResFolderImpl>(app);
     app->SetDefaultClass(L"DMResFolderImpl", REGTYPE_RES);
+    Reg<DMRenderImpl>(app);
     app->SetDefaultClass(L"DMRenderImpl", REGTYPE_RENDER);
     app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
     app->SetDefaultClass(L"imglist", REGTYPE_SKIN);

@@ -1,0 +1,944 @@
+#include "DMCanvasImpl.h"
+
+#include "DMBrushImpl.h"
+#include "DMFontImpl.h"
+#include "DMRegionImpl.h"
+
+#include <math.h>
+#include <string.h>
+#include <wchar.h>
+
+namespace DM {
+
+namespace {
+
+int RectWidth(const RECT& rc) { return rc.right - rc.left; }
+int RectHeight(const RECT& rc) { return rc.bottom - rc.top; }
+
+BLENDFUNCTION MakeBlend(BYTE alpha)
+{
+    BLENDFUNCTION bf = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+    return bf;
+}
+
+template<class T>
+void ReleaseObj(T*& p)
+{
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
+
+// Swaps the held reference of one kind for pNew, handing the old one to ppOld when asked.
+template<class T>
+void SwapObj(T*& held, IDMMetaFile* pNew, IDMMetaFile** ppOld)
+{
+    pNew->AddRef();
+    T* pOld = held;
+    held = static_cast<T*>(pNew);
+    if (ppOld)
+        *ppOld = pOld;   // the canvas's reference goes to the caller
+    else if (pOld)
+        pOld->Release();
+}
+
+// GDI's start and end points for an arc or a pie covering [start, start + sweep] degrees,
+// clockwise on screen (GDI draws counter-clockwise in logical space, y grows downwards).
+void RadialPoints(const RECT& rc, float startAngle, float sweepAngle, POINT* ptStart, POINT* ptEnd)
+{
+    const float pi = 3.1415925f;
+    int cx = (rc.left + rc.right) / 2;
+    int cy = (rc.top + rc.bottom) / 2;
+    int rx = rc.right - cx;
+    int ry = cy - rc.top;
+    float a = startAngle * pi / 180.0f;
+    float b = (startAngle + sweepAngle) * pi / 180.0f;
+    ptStart->x = cx + (int)(cos((double)b) * rx);
+    ptStart->y = cy + (int)(sin((double)b) * ry);
+    ptEnd->x = cx + (int)(cos((double)a) * rx);
+    ptEnd->y = cy + (int)(sin((double)a) * ry);
+}
+
+int TextLength(const wchar_t* lpString, int nCount)
+{
+    return nCount < 0 ? (int)wcslen(lpString) : nCount;
+}
+
+} // namespace
+
+DMCanvasImpl::DMCanvasImpl(IDMRender* pRender, int nWid, int nHei)
+    : m_dcMem(nullptr), m_clrText(0xFF000000), m_pCurBitmap(nullptr), m_pCurPen(nullptr),
+      m_pCurBrush(nullptr), m_pCurFont(nullptr), m_pRender(pRender), m_bCopyBkgnd(false),
+      m_nTempState(0)
+{
+    m_ptOrg.x = m_ptOrg.y = 0;
+    ::SetRectEmpty(&m_rcTemp);
+    ::SetBkMode(m_dcMem, TRANSPARENT);
+    if (!m_pRender)
+        return;
+
+    IDMPen* pPen = nullptr;
+    if (0 == m_pRender->CreatePen(DMColorValue(0xFF000000), PS_SOLID, 1, &pPen) && pPen) {
+        SelectObject(pPen);
+        pPen->Release();
+    }
+
+    IDMBrush* pBrush = nullptr;
+    if (0 == m_pRender->CreateSolidBrush(DMColorValue(0xFF000000), &pBrush) && pBrush) {
+        SelectObject(pBrush);
+        pBrush->Release();
+    }
+
+    LOGFONTW lf;
+    memset(&lf, 0, sizeof(lf));
+    lf.lfHeight = 20;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    wcscpy(lf.lfFaceName, L"宋体");
+    IDMFont* pFont = nullptr;
+    if (0 == m_pRender->CreateFont(&lf, &pFont) && pFont) {
+        SelectObject(pFont);
+        pFont->Release();
+    }
+
+    IDMBitmap* pBitmap = nullptr;
+    if (0 == m_pRender->CreateBitmap(&pBitmap) && pBitmap) {
+        // A size the bitmap refuses leaves it empty: the canvas then has no pixels.
+        pBitmap->Init(nWid, nHei, nullptr);
+        SelectObject(pBitmap);
+        pBitmap->Release();
+    }
+}
+
+DMCanvasImpl::~DMCanvasImpl()
+{
+    m_dcMem.DeleteDC();
+    m_dibTemp.DestroyDIB();
+    ReleaseObj(m_pCurFont);
+    ReleaseObj(m_pCurBrush);
+    ReleaseObj(m_pCurPen);
+    ReleaseObj(m_pCurBitmap);
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void DMCanvasImpl::SelectHandle(HGDIOBJ hObj, int iType)
+{
+    HGDIOBJ hKept = nullptr;
+    bool (DMMemoryDC::*pfnSelect)(HGDIOBJ) = nullptr;
+    switch (iType) {
+    case DMF_PEN: hKept = m_dcMem.m_hOldPen; pfnSelect = &DMMemoryDC::SelectPen; break;
+    case DMF_BRUSH: hKept = m_dcMem.m_hOldBrush; pfnSelect = &DMMemoryDC::SelectBrush; break;
+    case DMF_BITMAP: hKept = m_dcMem.m_hOldBitmap; pfnSelect = &DMMemoryDC::SelectBitmap; break;
+    case DMF_FONT: hKept = m_dcMem.m_hOldFont; pfnSelect = &DMMemoryDC::SelectFont; break;
+    default: return;
+    }
+    if (hObj)
+        (m_dcMem.*pfnSelect)(hObj);
+    else if (hKept)
+        // An object without a handle (an empty bitmap, a font that could not be made): put the
+        // DC's own object back so the one released next is not left selected.
+        ::SelectObject(m_dcMem, hKept);
+}
+
+int DMCanvasImpl::SelectObject(IDMMetaFile* pObj, IDMMetaFile** ppOldObj)
+{
+    if (!pObj)
+        return DM_ECODE_FAIL;
+    switch (pObj->GetObjectType()) {
+    case DMF_PEN:
+        SwapObj(m_pCurPen, pObj, ppOldObj);
+        SelectHandle(m_pCurPen->GetPen(), DMF_PEN);
+        break;
+    case DMF_BRUSH:
+        SwapObj(m_pCurBrush, pObj, ppOldObj);
+        SelectHandle(static_cast<DMBrushImpl*>(m_pCurBrush)->GetBrush(), DMF_BRUSH);
+        break;
+    case DMF_BITMAP:
+        SwapObj(m_pCurBitmap, pObj, ppOldObj);
+        SelectHandle(m_pCurBitmap->GetBitmap(), DMF_BITMAP);
+        break;
+    case DMF_FONT:
+        SwapObj(m_pCurFont, pObj, ppOldObj);
+        SelectHandle(static_cast<DMFontImpl*>(m_pCurFont)->GetFont(), DMF_FONT);
+        break;
+    default:
+        return DM_ECODE_FAIL;
+    }
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::GetCurrentObject(IDMMetaFile** ppObj, int iType)
+{
+    if (!ppObj)
+        return DM_ECODE_FAIL;
+    IDMMetaFile* pObj = nullptr;
+    switch (iType) {
+    case DMF_PEN: pObj = m_pCurPen; break;
+    case DMF_BRUSH: pObj = m_pCurBrush; break;
+    case DMF_BITMAP: pObj = m_pCurBitmap; break;
+    case DMF_FONT: pObj = m_pCurFont; break;
+    default: return DM_ECODE_FAIL;
+    }
+    if (pObj)
+        pObj->AddRef();
+    *ppObj = pObj;
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::SetSize(int nWid, int nHei)
+{
+    return Resize(nWid, nHei);
+}
+
+int DMCanvasImpl::Resize(int nWid, int nHei)
+{
+    // Refused before anything is touched: the canvas keeps its pixels.
+    if (!m_pCurBitmap || !DMDIBHelper::IsValidSize(nWid, nHei))
+        return DM_ECODE_FAIL;
+
+    // The bitmap cannot be re-created while it is selected.
+    HBITMAP hTemp = ::CreateCompatibleBitmap(m_dcMem, 0, 0);
+    ::SelectObject(m_dcMem, hTemp);
+    int iErr = m_pCurBitmap->Init(nWid, nHei, nullptr);
+    SelectHandle(m_pCurBitmap->GetBitmap(), DMF_BITMAP);
+    ::DeleteObject(hTemp);
+    return iErr ? DM_ECODE_FAIL : DM_ECODE_OK;
+}
+
+int DMCanvasImpl::GetSize(SIZE* pSize)
+{
+    if (!pSize || !m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    pSize->cx = m_pCurBitmap->GetWidth();
+    pSize->cy = m_pCurBitmap->GetHeight();
+    return DM_ECODE_OK;
+}
+
+HDC DMCanvasImpl::GetDC()
+{
+    return m_dcMem;
+}
+
+int DMCanvasImpl::ReleaseDC(HDC hdc)
+{
+    return DM_ECODE_NOTIMPL;
+}
+
+int DMCanvasImpl::SaveCanvas(int* pnState)
+{
+    int nState = ::SaveDC(m_dcMem);
+    if (pnState)
+        *pnState = nState;
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::RestoreCanvas(int nState)
+{
+    ::RestoreDC(m_dcMem, nState);
+    SyncViewportOrg();
+    return DM_ECODE_OK;
+}
+
+void DMCanvasImpl::SyncViewportOrg()
+{
+    POINT pt;
+    if (::GetViewportOrgEx(m_dcMem, &pt))
+        m_ptOrg = pt;
+}
+
+int DMCanvasImpl::AdjustHsl(int H, int S, int L, const RECT* lpRect)
+{
+    if (!m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    return m_pCurBitmap->AdjustHsl(H, S, L, lpRect);
+}
+
+int DMCanvasImpl::RestoreBackup()
+{
+    if (!m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    return m_pCurBitmap->RestoreBackup();
+}
+
+void* DMCanvasImpl::GetPixelBits(int* pSize)
+{
+    if (!m_pCurBitmap)
+        return nullptr;
+    if (pSize)
+        *pSize = m_pCurBitmap->GetByteCount();
+    return m_pCurBitmap->GetBits();
+}
+
+int DMCanvasImpl::SaveToFile(const wchar_t* pszFileName)
+{
+    if (!m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    return m_pCurBitmap->SaveToFile(pszFileName);
+}
+
+int DMCanvasImpl::SetAlpha(BYTE alpha, const RECT* lpRect)
+{
+    if (!lpRect || !m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    RECT rc = *lpRect;
+    ::OffsetRect(&rc, m_ptOrg.x, m_ptOrg.y);
+    return m_pCurBitmap->SetAlpha(alpha, &rc);
+}
+
+int DMCanvasImpl::SaveAlpha(const RECT* lpRect)
+{
+    if (!lpRect || !m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    RECT rc = *lpRect;
+    ::OffsetRect(&rc, m_ptOrg.x, m_ptOrg.y);
+    return m_pCurBitmap->SaveAlpha(&rc);
+}
+
+int DMCanvasImpl::RestoreAlpha()
+{
+    if (!m_pCurBitmap)
+        return DM_ECODE_FAIL;
+    return m_pCurBitmap->RestoreAlpha();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Viewport and clip
+
+int DMCanvasImpl::OffsetViewportOrg(int dx, int dy, POINT* lpPoint)
+{
+    return SetViewportOrg(m_ptOrg.x + dx, m_ptOrg.y + dy, lpPoint);
+}
+
+int DMCanvasImpl::SetViewportOrg(int x, int y, POINT* lpPoint)
+{
+    if (lpPoint)
+        *lpPoint = m_ptOrg;
+    if (!::SetViewportOrgEx(m_dcMem, x, y, nullptr))
+        return DM_ECODE_FAIL;
+    m_ptOrg.x = x;
+    m_ptOrg.y = y;
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::GetViewportOrg(POINT* lpPoint)
+{
+    if (!lpPoint)
+        return DM_ECODE_FAIL;
+    *lpPoint = m_ptOrg;
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::PushClipRect(const RECT* lpRect, int fnCombineMode)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    // Clip regions are in device space.
+    RECT rc = *lpRect;
+    ::OffsetRect(&rc, m_ptOrg.x, m_ptOrg.y);
+    ::SaveDC(m_dcMem);
+    HRGN hRgn = ::CreateRectRgnIndirect(&rc);
+    ::ExtSelectClipRgn(m_dcMem, hRgn, fnCombineMode);
+    ::DeleteObject(hRgn);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::PushClipRegion(IDMRegion* pRegion, int fnCombineMode)
+{
+    if (!pRegion)
+        return DM_ECODE_FAIL;
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ::CombineRgn(hRgn, static_cast<DMRegionImpl*>(pRegion)->GetRegion(), nullptr, RGN_COPY);
+    ::OffsetRgn(hRgn, m_ptOrg.x, m_ptOrg.y);
+    ::SaveDC(m_dcMem);
+    ::ExtSelectClipRgn(m_dcMem, hRgn, fnCombineMode);
+    ::DeleteObject(hRgn);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::PopClip()
+{
+    ::RestoreDC(m_dcMem, -1);
+    SyncViewportOrg();
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::GetClipBox(RECT* lpRect)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    ::GetClipBox(m_dcMem, lpRect);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::GetClipRegion(IDMRegion** ppRegion)
+{
+    if (!ppRegion || !m_pRender)
+        return DM_ECODE_FAIL;
+    IDMRegion* pRegion = nullptr;
+    if (0 != m_pRender->CreateRegion(&pRegion) || !pRegion)
+        return DM_ECODE_FAIL;
+    HRGN hRgn = static_cast<DMRegionImpl*>(pRegion)->GetRegion();
+    // 1 when a clip region is set; otherwise the region stays empty.
+    if (1 == ::GetClipRgn(m_dcMem, hRgn))
+        ::OffsetRgn(hRgn, -m_ptOrg.x, -m_ptOrg.y);
+    *ppRegion = pRegion;
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::ExcludeClipRect(const RECT* lpRect)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    ::ExcludeClipRect(m_dcMem, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::IntersectClipRect(const RECT* lpRect)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    ::IntersectClipRect(m_dcMem, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    return DM_ECODE_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images
+
+int DMCanvasImpl::BitBlt(IDMCanvas* pCanvasSrc, int xSrc, int ySrc, const RECT* lpRectDest, DWORD dwRop)
+{
+    if (!pCanvasSrc || !lpRectDest)
+        return DM_ECODE_FAIL;
+    ::BitBlt(m_dcMem, lpRectDest->left, lpRectDest->top, RectWidth(*lpRectDest), RectHeight(*lpRectDest),
+             pCanvasSrc->GetDC(), xSrc, ySrc, dwRop);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::AlphaBlend(IDMCanvas* pCanvasSrc, const RECT* lpRectSrc, const RECT* lpRectDest, BYTE alpha)
+{
+    if (!pCanvasSrc || !lpRectSrc || !lpRectDest)
+        return DM_ECODE_FAIL;
+    BOOL bRet = ::AlphaBlend(m_dcMem, lpRectDest->left, lpRectDest->top, RectWidth(*lpRectDest),
+                             RectHeight(*lpRectDest), pCanvasSrc->GetDC(), lpRectSrc->left, lpRectSrc->top,
+                             RectWidth(*lpRectSrc), RectHeight(*lpRectSrc), MakeBlend(alpha));
+    return bRet ? DM_ECODE_OK : DM_ECODE_FAIL;
+}
+
+int DMCanvasImpl::DrawBitmap(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RECT* lpRectDest, BYTE alpha,
+                             UINT uMode)
+{
+    int nState = ::SaveDC(m_dcMem);
+    if (!pBitmap) {
+        ::RestoreDC(m_dcMem, nState);
+        return DM_ECODE_FAIL;
+    }
+    pBitmap->AddRef();
+
+    RECT rcWhole = {0, 0, pBitmap->GetWidth(), pBitmap->GetHeight()};
+    const RECT& rcSrc = lpRectSrc ? *lpRectSrc : rcWhole;
+    const RECT& rcDest = lpRectDest ? *lpRectDest : rcWhole;
+    int nSrcW = RectWidth(rcSrc), nSrcH = RectHeight(rcSrc);
+
+    DMMemoryDC dcBitmap(m_dcMem);
+    dcBitmap.SelectBitmap(pBitmap->GetBitmap());
+    BLENDFUNCTION bf = MakeBlend(alpha);
+
+    int iErr = DM_ECODE_FAIL;
+    switch (uMode & 0xFFFF) {
+    case DEM_STRETCH:
+        if (::AlphaBlend(m_dcMem, rcDest.left, rcDest.top, RectWidth(rcDest), RectHeight(rcDest), dcBitmap,
+                         rcSrc.left, rcSrc.top, nSrcW, nSrcH, bf))
+            iErr = DM_ECODE_OK;
+        break;
+    case DEM_TILE:
+        if (nSrcW > 0 && nSrcH > 0) {
+            // The last row and column are cut by the clip.
+            ::IntersectClipRect(m_dcMem, rcDest.left, rcDest.top, rcDest.right, rcDest.bottom);
+            for (int y = rcDest.top; y < rcDest.bottom; y += nSrcH) {
+                for (int x = rcDest.left; x < rcDest.right; x += nSrcW) {
+                    if (::AlphaBlend(m_dcMem, x, y, nSrcW, nSrcH, dcBitmap, rcSrc.left, rcSrc.top, nSrcW, nSrcH,
+                                     bf))
+                        iErr = DM_ECODE_OK;
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+
+    dcBitmap.DeleteDC();
+    pBitmap->Release();
+    ::RestoreDC(m_dcMem, nState);
+    return iErr;
+}
+
+int DMCanvasImpl::DrawBitmapNine(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RECT* lpRectMargin,
+                                 const RECT* lpRectDest, BYTE alpha, UINT uMode)
+{
+    if (!pBitmap || !lpRectSrc || !lpRectMargin || !lpRectDest)
+        return DM_ECODE_FAIL;
+    const RECT& m = *lpRectMargin;
+    int xs[4] = {lpRectSrc->left, lpRectSrc->left + m.left, lpRectSrc->right - m.right, lpRectSrc->right};
+    int ys[4] = {lpRectSrc->top, lpRectSrc->top + m.top, lpRectSrc->bottom - m.bottom, lpRectSrc->bottom};
+    int xd[4] = {lpRectDest->left, lpRectDest->left + m.left, lpRectDest->right - m.right, lpRectDest->right};
+    int yd[4] = {lpRectDest->top, lpRectDest->top + m.top, lpRectDest->bottom - m.bottom, lpRectDest->bottom};
+    for (int i = 0; i < 3; ++i) {
+        if (xs[i] > xs[i + 1] || ys[i] > ys[i + 1])
+            return DM_ECODE_FAIL;
+    }
+
+    // A destination smaller than the margins keeps what fits of the outer columns or rows.
+    auto narrow = [](int* s, int* d, int nFirst, int nLast) {
+        int nSize = d[3] - d[0];
+        if (nSize >= nFirst + nLast)
+            return;
+        if (nFirst >= nSize) {
+            s[1] = s[2] = s[3] = s[0] + nSize;
+            d[1] = d[2] = d[3] = d[0] + nSize;
+        } else if (nLast >= nSize) {
+            s[0] = s[1] = s[2] = s[3] - nSize;
+            d[0] = d[1] = d[2] = d[3] - nSize;
+        } else {
+            d[2] = d[1];
+            s[2] = s[3] - (nSize - nFirst);
+        }
+    };
+    narrow(xs, xd, m.left, m.right);
+    narrow(ys, yd, m.top, m.bottom);
+
+    UINT uCornerMode = uMode & 0xFFFF0000;
+    int iErr = DM_ECODE_FAIL;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 0 || ys[row + 1] - ys[row] <= 0)
+                continue;
+            RECT rcSrc = {xs[col], ys[row], xs[col + 1], ys[row + 1]};
+            RECT rcDest = {xd[col], yd[row], xd[col + 1], yd[row + 1]};
+            bool bCorner = (row != 1 && col != 1);
+            iErr = DrawBitmap(pBitmap, &rcSrc, &rcDest, alpha, bCorner ? uCornerMode : uMode);
+        }
+    }
+    return iErr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The temporary-surface technique
+
+bool DMCanvasImpl::AlphaBegin(DMMemoryDC& dcTemp, const RECT& rc, bool bUseObjects, bool bCopyBkgnd)
+{
+    m_nTempState = ::SaveDC(m_dcMem);
+    m_rcTemp = rc;
+    m_bCopyBkgnd = bCopyBkgnd;
+    int nWid = RectWidth(rc), nHei = RectHeight(rc);
+    if (!dcTemp.m_hDC || !m_dibTemp.CreateDIB(nWid, nHei) || !m_dibTemp.GetBits()) {
+        m_dibTemp.DestroyDIB();
+        ::RestoreDC(m_dcMem, m_nTempState);
+        SyncViewportOrg();
+        return false;
+    }
+
+    ::SetBkMode(dcTemp, TRANSPARENT);
+    dcTemp.SelectBitmap(m_dibTemp.GetBitmap());
+    // The canvas's logical coordinates address the same places in the surface.
+    ::SetViewportOrgEx(dcTemp, -rc.left, -rc.top, nullptr);
+
+    if (bUseObjects) {
+        if (m_pCurPen)
+            dcTemp.SelectPen(m_pCurPen->GetPen());
+        if (m_pCurBrush)
+            dcTemp.SelectBrush(static_cast<DMBrushImpl*>(m_pCurBrush)->GetBrush());
+        if (m_pCurFont)
+            dcTemp.SelectFont(static_cast<DMFontImpl*>(m_pCurFont)->GetFont());
+        ::SetTextColor(dcTemp, m_clrText.ToCOLORREF());
+    } else {
+        dcTemp.SelectPen(::GetStockObject(NULL_PEN));
+        dcTemp.SelectBrush(::GetStockObject(NULL_BRUSH));
+        dcTemp.SelectFont(::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetTextColor(dcTemp, RGB(0, 0, 0));
+    }
+
+    if (bCopyBkgnd)
+        ::BitBlt(dcTemp, rc.left, rc.top, nWid, nHei, m_dcMem, rc.left, rc.top, SRCCOPY);
+
+    ::GdiFlush();
+    BYTE* p = (BYTE*)m_dibTemp.GetBits();
+    BYTE* pEnd = p + m_dibTemp.GetByteCount();
+    for (p += 3; p < pEnd; p += 4)
+        *p = 1;
+    return true;
+}
+
+void DMCanvasImpl::AlphaEnd(DMMemoryDC& dcTemp, BYTE alpha)
+{
+    ::GdiFlush();
+    // Touched pixels wrap to 255, untouched ones fall to 0.
+    BYTE* p = (BYTE*)m_dibTemp.GetBits();
+    BYTE* pEnd = p + m_dibTemp.GetByteCount();
+    if (m_bCopyBkgnd) {
+        for (; p < pEnd; p += 4) {
+            if (--p[3] == 0)
+                p[0] = p[1] = p[2] = 0;
+        }
+    } else {
+        for (p += 3; p < pEnd; p += 4)
+            --*p;
+    }
+
+    const RECT& rc = m_rcTemp;
+    ::AlphaBlend(m_dcMem, rc.left, rc.top, RectWidth(rc), RectHeight(rc), dcTemp, rc.left, rc.top, RectWidth(rc),
+                 RectHeight(rc), MakeBlend(alpha));
+
+    dcTemp.DeleteDC();
+    m_dibTemp.DestroyDIB();
+    ::RestoreDC(m_dcMem, m_nTempState);
+    SyncViewportOrg();
+}
+
+bool DMCanvasImpl::ClipToBox(const RECT& rc, RECT* pOut)
+{
+    RECT rcClip;
+    ::GetClipBox(m_dcMem, &rcClip);
+    return ::IntersectRect(pOut, &rc, &rcClip) != FALSE;
+}
+
+BYTE DMCanvasImpl::PenAlpha()
+{
+    return m_pCurPen ? m_pCurPen->GetColor().a : 0xFF;
+}
+
+int DMCanvasImpl::PenWidth()
+{
+    return m_pCurPen ? m_pCurPen->GetWidth() : 1;
+}
+
+BYTE DMCanvasImpl::BrushAlpha()
+{
+    if (!m_pCurBrush)
+        return 0xFF;
+    DMBrushImpl* pBrush = static_cast<DMBrushImpl*>(m_pCurBrush);
+    return pBrush->IsBitmapBrush() ? 0xFF : pBrush->GetColor().a;
+}
+
+HBRUSH DMCanvasImpl::CurBrush()
+{
+    return m_pCurBrush ? static_cast<DMBrushImpl*>(m_pCurBrush)->GetBrush() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+
+int DMCanvasImpl::DrawShape(ShapeKind kind, bool bFill, const RECT* lpRect, const POINT* ptCorner,
+                            float startAngle, float sweepAngle)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    RECT rcMeet;
+    if (!ClipToBox(*lpRect, &rcMeet))
+        return DM_ECODE_FAIL;
+
+    // Fills that GDI cannot spill beyond their rect only need the visible part.
+    RECT rcTemp = *lpRect;
+    if (kind == SHAPE_PIE || (kind == SHAPE_RECT && bFill))
+        rcTemp = rcMeet;
+    else if (kind == SHAPE_ARC)
+        ::InflateRect(&rcTemp, (PenWidth() + 1) / 2, (PenWidth() + 1) / 2);
+
+    DMMemoryDC dcTemp(m_dcMem);
+    if (!AlphaBegin(dcTemp, rcTemp, false, false))
+        return DM_ECODE_FAIL;
+    if (bFill)
+        dcTemp.SelectBrush(CurBrush());
+    else if (m_pCurPen)
+        dcTemp.SelectPen(m_pCurPen->GetPen());
+
+    const RECT& rc = *lpRect;
+    POINT ptStart, ptEnd;
+    switch (kind) {
+    case SHAPE_RECT:
+        if (bFill)
+            ::Rectangle(dcTemp, rcMeet.left, rcMeet.top, rcMeet.right, rcMeet.bottom);
+        else
+            ::Rectangle(dcTemp, rc.left, rc.top, rc.right, rc.bottom);
+        break;
+    case SHAPE_ROUNDRECT:
+        ::RoundRect(dcTemp, rc.left, rc.top, rc.right, rc.bottom, ptCorner->x, ptCorner->y);
+        break;
+    case SHAPE_ELLIPSE:
+        ::Ellipse(dcTemp, rc.left, rc.top, rc.right, rc.bottom);
+        break;
+    case SHAPE_ARC:
+        RadialPoints(rc, startAngle, sweepAngle, &ptStart, &ptEnd);
+        ::Arc(dcTemp, rc.left, rc.top, rc.right, rc.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+        break;
+    case SHAPE_PIE:
+        RadialPoints(rc, startAngle, sweepAngle, &ptStart, &ptEnd);
+        ::Pie(dcTemp, rc.left, rc.top, rc.right, rc.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+        break;
+    }
+
+    AlphaEnd(dcTemp, bFill ? BrushAlpha() : PenAlpha());
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::DrawRectangle(const RECT* lpRect)
+{
+    return DrawShape(SHAPE_RECT, false, lpRect, nullptr, 0.0f, 0.0f);
+}
+
+int DMCanvasImpl::FillRectangle(const RECT* lpRect)
+{
+    return DrawShape(SHAPE_RECT, true, lpRect, nullptr, 0.0f, 0.0f);
+}
+
+int DMCanvasImpl::DrawRoundRect(const RECT* lpRect, const POINT* pt)
+{
+    if (!pt)
+        return DM_ECODE_FAIL;
+    return DrawShape(SHAPE_ROUNDRECT, false, lpRect, pt, 0.0f, 0.0f);
+}
+
+int DMCanvasImpl::FillRoundRect(const RECT* lpRect, const POINT* pt)
+{
+    if (!pt)
+        return DM_ECODE_FAIL;
+    return DrawShape(SHAPE_ROUNDRECT, true, lpRect, pt, 0.0f, 0.0f);
+}
+
+int DMCanvasImpl::DrawEllipse(const RECT* lpRect)
+{
+    return DrawShape(SHAPE_ELLIPSE, false, lpRect, nullptr, 0.0f, 0.0f);
+}
+
+int DMCanvasImpl::FillEllipse(const RECT* lpRect)
+{
+    return DrawShape(SHAPE_ELLIPSE, true, lpRect, nullptr, 0.0f, 0.0f);
+}
+
+int DMCanvasImpl::DrawArc(const RECT* lpRect, float startAngle, float sweepAngle)
+{
+    return DrawShape(SHAPE_ARC, false, lpRect, nullptr, startAngle, sweepAngle);
+}
+
+int DMCanvasImpl::FillPie(const RECT* lpRect, float startAngle, float sweepAngle)
+{
+    return DrawShape(SHAPE_PIE, true, lpRect, nullptr, startAngle, sweepAngle);
+}
+
+int DMCanvasImpl::FillSolidRect(const RECT* lpRect, DMColorValue clr)
+{
+    if (!lpRect || ::IsRectEmpty(lpRect))
+        return DM_ECODE_FAIL;
+    DMMemoryDC dcTemp(m_dcMem);
+    if (!AlphaBegin(dcTemp, *lpRect, false, false))
+        return DM_ECODE_FAIL;
+    HBRUSH hBrush = ::CreateSolidBrush(clr.ToCOLORREF());
+    ::FillRect(dcTemp, lpRect, hBrush);
+    ::DeleteObject(hBrush);
+    AlphaEnd(dcTemp, clr.a);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::Polyline(const POINT* pt, int cPoints)
+{
+    if (!pt || cPoints < 1)
+        return DM_ECODE_FAIL;
+    RECT rcBox = {pt[0].x, pt[0].y, pt[0].x, pt[0].y};
+    for (int i = 1; i < cPoints; ++i) {
+        rcBox.left = pt[i].x < rcBox.left ? pt[i].x : rcBox.left;
+        rcBox.top = pt[i].y < rcBox.top ? pt[i].y : rcBox.top;
+        rcBox.right = pt[i].x > rcBox.right ? pt[i].x : rcBox.right;
+        rcBox.bottom = pt[i].y > rcBox.bottom ? pt[i].y : rcBox.bottom;
+    }
+    int nPen = PenWidth();
+    ::InflateRect(&rcBox, nPen, nPen);
+    RECT rcTemp;
+    if (!ClipToBox(rcBox, &rcTemp))
+        return DM_ECODE_FAIL;
+
+    DMMemoryDC dcTemp(m_dcMem);
+    if (!AlphaBegin(dcTemp, rcTemp, false, false))
+        return DM_ECODE_FAIL;
+    if (m_pCurPen)
+        dcTemp.SelectPen(m_pCurPen->GetPen());
+    ::Polyline(dcTemp, pt, cPoints);
+    AlphaEnd(dcTemp, PenAlpha());
+    return DM_ECODE_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outside the technique
+
+int DMCanvasImpl::ClearRect(const RECT* lpRect, DMColorValue clr)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    int nWid = RectWidth(*lpRect), nHei = RectHeight(*lpRect);
+    if (nWid <= 0 || nHei <= 0)
+        return DM_ECODE_OK;
+    DWORD* pBits = nullptr;
+    HBITMAP hBitmap = DMDIBHelper::NewDIB32(nWid, nHei, (void**)&pBits);
+    if (!hBitmap || !pBits) {
+        if (hBitmap)
+            ::DeleteObject(hBitmap);
+        return DM_ECODE_FAIL;
+    }
+    DWORD dwValue = clr.ToDWORD();
+    DWORD* pEnd = pBits + nWid * nHei;
+    for (DWORD* p = pBits; p < pEnd; ++p)
+        *p = dwValue;
+
+    DMMemoryDC dcTemp(m_dcMem);
+    dcTemp.SelectBitmap(hBitmap);
+    ::BitBlt(m_dcMem, lpRect->left, lpRect->top, nWid, nHei, dcTemp, 0, 0, SRCCOPY);
+    dcTemp.DeleteDC();
+    ::DeleteObject(hBitmap);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::GradientFill(DMColorValue clrBegin, DMColorValue clrEnd, const RECT* lpRect, bool bVert,
+                               BYTE alpha)
+{
+    if (!lpRect)
+        return DM_ECODE_FAIL;
+    TRIVERTEX vert[2];
+    const DMColorValue clr[2] = {clrBegin, clrEnd};
+    for (int i = 0; i < 2; ++i) {
+        vert[i].Red = (COLOR16)(clr[i].r << 8);
+        vert[i].Green = (COLOR16)(clr[i].g << 8);
+        vert[i].Blue = (COLOR16)(clr[i].b << 8);
+        vert[i].Alpha = (COLOR16)(clr[i].a << 8);
+    }
+    vert[0].x = lpRect->left;
+    vert[0].y = lpRect->top;
+    vert[1].x = lpRect->right;
+    vert[1].y = lpRect->bottom;
+    GRADIENT_RECT gRect = {0, 1};
+    ULONG uMode = bVert ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H;
+
+    if (alpha == 0xFF)
+        return ::GradientFill(m_dcMem, vert, 2, &gRect, 1, uMode) ? DM_ECODE_OK : DM_ECODE_FAIL;
+
+    int nWid = RectWidth(*lpRect), nHei = RectHeight(*lpRect);
+    if (nWid <= 0 || nHei <= 0)
+        return DM_ECODE_FAIL;
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(m_dcMem, nWid, nHei);
+    if (!hBitmap)
+        return DM_ECODE_FAIL;
+    DMMemoryDC dcTemp(m_dcMem);
+    dcTemp.SelectBitmap(hBitmap);
+    vert[0].x = 0;
+    vert[0].y = 0;
+    vert[1].x = nWid;
+    vert[1].y = nHei;
+    ::GradientFill(dcTemp, vert, 2, &gRect, 1, uMode);
+    ::AlphaBlend(m_dcMem, lpRect->left, lpRect->top, nWid, nHei, dcTemp, 0, 0, nWid, nHei, MakeBlend(alpha));
+    dcTemp.DeleteDC();
+    ::DeleteObject(hBitmap);
+    return DM_ECODE_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+DMColorValue DMCanvasImpl::SetTextColor(DMColorValue clr)
+{
+    DMColorValue clrOld = m_clrText;
+    m_clrText = clr;
+    ::SetTextColor(m_dcMem, clr.ToCOLORREF());
+    return clrOld;
+}
+
+DMColorValue DMCanvasImpl::GetTextColor()
+{
+    return m_clrText;
+}
+
+int DMCanvasImpl::MeasureText(const wchar_t* lpString, int nCount, SIZE* pSize)
+{
+    if (!lpString || !pSize)
+        return DM_ECODE_FAIL;
+    return ::GetTextExtentPoint32W(m_dcMem, lpString, TextLength(lpString, nCount), pSize) ? DM_ECODE_OK
+                                                                                          : DM_ECODE_FAIL;
+}
+
+int DMCanvasImpl::DrawText(const wchar_t* lpString, int nCount, RECT* lpRect, UINT uFormat, BYTE alpha)
+{
+    if (!lpString || !lpRect)
+        return DM_ECODE_FAIL;
+    int nLen = TextLength(lpString, nCount);
+    if (nLen == 0)
+        return DM_ECODE_FAIL;
+    if (uFormat & DT_CALCRECT) {
+        ::DrawTextW(m_dcMem, lpString, nLen, lpRect, uFormat);
+        return DM_ECODE_OK;
+    }
+
+    RECT rcCalc = *lpRect;
+    ::DrawTextW(m_dcMem, lpString, nLen, &rcCalc, uFormat | DT_CALCRECT);
+    int nCalcW = RectWidth(rcCalc), nCalcH = RectHeight(rcCalc);
+    int nWid = RectWidth(*lpRect), nHei = RectHeight(*lpRect);
+
+    RECT rcPlace = {lpRect->left, lpRect->top, lpRect->left + nCalcW, lpRect->top + nCalcH};
+    if ((uFormat & DT_CENTER) && nWid > nCalcW) {
+        rcPlace.left = lpRect->left + (nWid - nCalcW) / 2;
+        rcPlace.right = rcPlace.left + nCalcW;
+    }
+    if ((uFormat & DT_VCENTER) && nHei > nCalcH) {
+        rcPlace.top = lpRect->top + (nHei - nCalcH) / 2;
+        rcPlace.bottom = rcPlace.top + nCalcH;
+    }
+    if (uFormat & DT_RIGHT) {
+        rcPlace.right = lpRect->right;
+        rcPlace.left = rcPlace.right - nCalcW;
+    }
+    if (uFormat & DT_BOTTOM) {
+        rcPlace.bottom = lpRect->bottom;
+        rcPlace.top = rcPlace.bottom - nCalcH;
+    }
+
+    RECT rcTemp;
+    if (!::IntersectRect(&rcTemp, &rcPlace, lpRect))
+        return DM_ECODE_FAIL;
+    if ((long long)RectWidth(rcTemp) * RectHeight(rcTemp) > kMaxTextArea)
+        return DM_ECODE_FAIL;
+
+    DMMemoryDC dcTemp(m_dcMem);
+    if (!AlphaBegin(dcTemp, rcTemp, true, true))
+        return DM_ECODE_FAIL;
+    DMColorValue clr = m_clrText;
+    clr.ApplyAlpha(alpha);
+    ::SetTextColor(dcTemp, clr.ToCOLORREF());
+    ::DrawTextW(dcTemp, lpString, nLen, &rcTemp, uFormat);
+    AlphaEnd(dcTemp, clr.a);
+    return DM_ECODE_OK;
+}
+
+int DMCanvasImpl::TextOut(const wchar_t* lpString, int nCount, int x, int y, BYTE alpha)
+{
+    if (!lpString)
+        return DM_ECODE_FAIL;
+    int nLen = TextLength(lpString, nCount);
+    if (nLen == 0)
+        return DM_ECODE_FAIL;
+    SIZE sz = {0, 0};
+    if (MeasureText(lpString, nLen, &sz))
+        return DM_ECODE_FAIL;
+    RECT rcText = {x, y, x + sz.cx, y + sz.cy};
+    RECT rcTemp;
+    if (!ClipToBox(rcText, &rcTemp))
+        return DM_ECODE_FAIL;
+
+    DMMemoryDC dcTemp(m_dcMem);
+    if (!AlphaBegin(dcTemp, rcTemp, true, true))
+        return DM_ECODE_FAIL;
+    DMColorValue clr = m_clrText;
+    clr.ApplyAlpha(alpha);
+    ::SetTextColor(dcTemp, clr.ToCOLORREF());
+    ::TextOutW(dcTemp, x, y, lpString, nLen);
+    AlphaEnd(dcTemp, clr.a);
+    return DM_ECODE_OK;
+}
+
+} // namespace DM

@@ -1,0 +1,268 @@
+// The image decoder over the Windows Imaging Component: frames, premultiplied pixels, delays
+// and loop counts from the metadata, and the block walk's timing where the metadata gives no
+// delays. Images come from ImageMagick or are built byte by byte.
+#include <gtest/gtest.h>
+
+#include "DMImgDecoderImpl.h"
+#include "ImageFixtures.h"
+
+#include <algorithm>
+
+using namespace DM;
+using namespace imgtest;
+
+namespace {
+
+struct Loaded
+{
+    int result = -1;
+    int frames = -1;
+    int loop = -99;
+    std::vector<int> delays;
+};
+
+Loaded Inspect(DMImgDecoderImpl& d, int result)
+{
+    Loaded out;
+    out.result = result;
+    EXPECT_EQ(0, d.GetFrameCount(&out.frames));
+    EXPECT_EQ(0, d.GetLoopCount(&out.loop));
+    for (int i = 0; i < out.frames; ++i) {
+        IDMImgFrame* f = nullptr;
+        EXPECT_EQ(0, d.GetFrame(i, &f));
+        int delay = -1;
+        if (f) {
+            EXPECT_EQ(0, f->GetDelay(&delay));
+            f->Release();
+        }
+        out.delays.push_back(delay);
+    }
+    return out;
+}
+
+Loaded FromMemory(const Bytes& data)
+{
+    DMImgDecoderImpl d;
+    return Inspect(d, d.LoadFromMemory(data.data(), (int)data.size()));
+}
+
+Loaded FromFile(const std::wstring& path)
+{
+    DMImgDecoderImpl d;
+    return Inspect(d, d.LoadFromFile(path.c_str()));
+}
+
+// The loop count the file's NETSCAPE2.0 block holds.
+int NetscapeCount(const Bytes& gif)
+{
+    const char id[] = "NETSCAPE2.0";
+    auto at = std::search(gif.begin(), gif.end(), id, id + 11);
+    EXPECT_TRUE(at != gif.end());
+    if (at == gif.end() || gif.end() - at < 15)
+        return -1;
+    return at[13] | at[14] << 8;
+}
+
+class Decoder : public ::testing::Test
+{
+protected:
+    // The imaging component needs COM on this thread; the application object would do it.
+    void SetUp() override { CoInitialize(nullptr); }
+};
+
+TEST_F(Decoder, Identity)
+{
+    DMImgDecoderImpl d;
+    EXPECT_STREQ(L"DMImgDecoderImpl", d.GetClassName());
+    EXPECT_EQ(REGTYPE_IMGDECODER, d.GetRegType());
+    EXPECT_TRUE(d.IsClass(L"dmimgdecoderimpl"));
+    EXPECT_TRUE(d.IsClass(L"IDMImgDecoder"));
+    EXPECT_FALSE(d.IsClass(L"IDMRender"));
+    int n = -1, loop = 0;
+    EXPECT_EQ(0, d.GetFrameCount(&n));
+    EXPECT_EQ(0, n);
+    EXPECT_EQ(0, d.GetLoopCount(&loop));
+    EXPECT_EQ(-1, loop);
+    EXPECT_EQ(1, d.GetFrameCount(nullptr));
+    EXPECT_EQ(1, d.GetLoopCount(nullptr));
+}
+
+TEST_F(Decoder, SingleFramePng)
+{
+    Bytes png = ReadAll(Image("pixels.png"));
+    ASSERT_FALSE(png.empty());
+    DMImgDecoderImpl d;
+    ASSERT_EQ(0, d.LoadFromMemory(png.data(), (int)png.size()));
+    Loaded l = Inspect(d, 0);
+    EXPECT_EQ(1, l.frames);
+    EXPECT_EQ(-1, l.loop);
+    EXPECT_EQ(std::vector<int>{0}, l.delays);
+
+    IDMImgFrame* f = nullptr;
+    EXPECT_EQ(1, d.GetFrame(1, &f));
+    EXPECT_EQ(1, d.GetFrame(-1, &f));
+    EXPECT_EQ(nullptr, f);
+    EXPECT_EQ(1, d.GetFrame(0, nullptr));
+    ASSERT_EQ(0, d.GetFrame(0, &f));
+    EXPECT_EQ(2, f->GetRefCount()) << "one for the decoder, one for the caller";
+
+    UINT w = 0, h = 0;
+    ASSERT_EQ(0, f->GetSize(&w, &h));
+    EXPECT_EQ(2u, w);
+    EXPECT_EQ(2u, h);
+    DWORD px[4] = {};
+    ASSERT_EQ(0, f->CopyPixels((BYTE*)px, sizeof(px), 8, nullptr));
+    EXPECT_EQ(0xFF0000FFu, px[0]);
+    EXPECT_EQ(0x80800000u, px[1]) << "premultiplied BGRA";
+    EXPECT_EQ(0x80800000u, px[3]);
+    // A part of the frame: x = left, y = top, width and height from the rect.
+    DWORD one = 0;
+    RECT part = {1, 1, 2, 2};
+    ASSERT_EQ(0, f->CopyPixels((BYTE*)&one, 4, 4, &part));
+    EXPECT_EQ(0x80800000u, one);
+    EXPECT_EQ(1, f->CopyPixels((BYTE*)px, 4, 8, nullptr)) << "buffer too small";
+
+    EXPECT_EQ(0, f->SetDelay(70));
+    int delay = 0;
+    EXPECT_EQ(0, f->GetDelay(&delay));
+    EXPECT_EQ(70, delay);
+    f->Release();
+}
+
+TEST_F(Decoder, FramesOutliveTheirDecoder)
+{
+    Bytes png = ReadAll(Image("pixels.png"));
+    IDMImgFrame* f = nullptr;
+    {
+        DMImgDecoderImpl d;
+        ASSERT_EQ(0, d.LoadFromMemory(png.data(), (int)png.size()));
+        ASSERT_EQ(0, d.GetFrame(0, &f));
+    }
+    EXPECT_EQ(1, f->GetRefCount());
+    DWORD px[4] = {};
+    EXPECT_EQ(0, f->CopyPixels((BYTE*)px, sizeof(px), 8, nullptr));
+    EXPECT_EQ(0xFF0000FFu, px[0]);
+    f->Release();
+}
+
+TEST_F(Decoder, BadInputAnswersFailure)
+{
+    Bytes junk(500, 0x5A);
+    DMImgDecoderImpl d;
+    EXPECT_EQ(1, d.LoadFromMemory(nullptr, 100));
+    EXPECT_EQ(1, d.LoadFromMemory(junk.data(), 0));
+    EXPECT_EQ(1, d.LoadFromMemory(junk.data(), -5));
+    EXPECT_EQ(1, d.LoadFromMemory(junk.data(), (int)junk.size()));
+    EXPECT_EQ(1, d.LoadFromFile(nullptr));
+    EXPECT_EQ(1, d.LoadFromFile(L"no-such-image-beside-the-exe.png"));
+    EXPECT_EQ(1, d.LoadFromFile(Image("missing.png").c_str()));
+    int n = -1;
+    d.GetFrameCount(&n);
+    EXPECT_EQ(0, n);
+}
+
+TEST_F(Decoder, FileAndRelativePaths)
+{
+    Loaded l = FromFile(Image("pixels.png"));
+    EXPECT_EQ(0, l.result);
+    EXPECT_EQ(1, l.frames);
+
+    // A relative name is taken beside the executable.
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring dir(exe);
+    dir.resize(dir.rfind(L'\\') + 1);
+    std::wstring name = L"dm_render_" + std::to_wstring(GetCurrentProcessId()) + L".png";
+    ASSERT_TRUE(WriteAll(dir + name, ReadAll(Image("pixels.png"))));
+    Loaded rel = FromFile(name);
+    DeleteFileW((dir + name).c_str());
+    EXPECT_EQ(0, rel.result);
+    EXPECT_EQ(1, rel.frames);
+}
+
+TEST_F(Decoder, GifDelaysAndLoopsFromMetadata)
+{
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "file" : "memory");
+        Loaded l = file ? FromFile(Image("delays.gif")) : FromMemory(ReadAll(Image("delays.gif")));
+        EXPECT_EQ(0, l.result);
+        EXPECT_EQ(2, l.frames);
+        EXPECT_EQ((std::vector<int>{100, 200}), l.delays);
+        EXPECT_EQ(-1, l.loop) << "NETSCAPE2.0 count 0: for ever";
+
+        // An iteration count n in the block plays n + 1 times.
+        Bytes gif = ReadAll(Image("loop4.gif"));
+        int n = NetscapeCount(gif);
+        ASSERT_GT(n, 0);
+        Loaded counted = file ? FromFile(Image("loop4.gif")) : FromMemory(gif);
+        EXPECT_EQ(n + 1, counted.loop);
+        EXPECT_EQ((std::vector<int>{100, 200}), counted.delays);
+    }
+
+    // Byte-built: the block says 3; then no application block at all (play once).
+    Bytes three = GifBuilder().Header().Netscape(3).Control(5).Image().Control(7).Image().Trailer().Data();
+    Loaded l3 = FromMemory(three);
+    EXPECT_EQ(4, l3.loop);
+    EXPECT_EQ((std::vector<int>{50, 70}), l3.delays);
+    Bytes none = GifBuilder().Header().Control(5).Image().Control(7).Image().Trailer().Data();
+    EXPECT_EQ(1, FromMemory(none).loop);
+}
+
+// Every delay 0: the block walk supplies the timing, and its loop count is the block's own n
+// (not n + 1), 1 without a block. Below 381 bytes the walk refuses the data and the metadata
+// stays.
+TEST_F(Decoder, WalkTimingWhenEveryDelayIsZero)
+{
+    Bytes shortGif = ReadAll(Image("nodelay-short.gif"));
+    Bytes longGif = ReadAll(Image("nodelay-long.gif"));
+    ASSERT_LE(shortGif.size(), 380u);
+    ASSERT_GT(longGif.size(), 380u);
+    int n = NetscapeCount(longGif);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(n + 1, FromMemory(shortGif).loop) << "walk refused";
+    Loaded l = FromMemory(longGif);
+    EXPECT_EQ(n, l.loop) << "walk applied";
+    EXPECT_EQ((std::vector<int>{0, 0}), l.delays);
+    // A file has no size threshold.
+    EXPECT_EQ(n, FromFile(Image("nodelay-short.gif")).loop);
+
+    struct Case
+    {
+        size_t size;
+        int loop;
+    };
+    for (Case c : {Case{380, 4}, Case{381, 3}, Case{600, 3}}) {
+        SCOPED_TRACE(c.size);
+        Bytes gif = GifBuilder().Header().Netscape(3).Image().Image().Image().PadTo(c.size).Trailer().Data();
+        ASSERT_EQ(c.size, gif.size());
+        Loaded g = FromMemory(gif);
+        EXPECT_EQ(0, g.result);
+        EXPECT_EQ(3, g.frames);
+        EXPECT_EQ(c.loop, g.loop);
+        EXPECT_EQ((std::vector<int>{0, 0, 0}), g.delays);
+    }
+    // Without an application block the walk answers 1 (play once), and so does the metadata.
+    Bytes noBlock = GifBuilder().Header().Image().Image().PadTo(500).Trailer().Data();
+    Loaded nb = FromMemory(noBlock);
+    EXPECT_EQ(1, nb.loop);
+    EXPECT_EQ((std::vector<int>{0, 0}), nb.delays);
+    // A NETSCAPE2.0 count of 0 means for ever on both roads.
+    Bytes forever = GifBuilder().Header().Netscape(0).Image().Image().PadTo(500).Trailer().Data();
+    EXPECT_EQ(-1, FromMemory(forever).loop);
+}
+
+// Truncated images, each ending at an inaccessible page: whatever the imaging component makes
+// of them, the fallback walk over the same block never reads past the end.
+TEST_F(Decoder, TruncatedGifsAreNotReadPastTheirEnd)
+{
+    Bytes full = GifBuilder().Header().Netscape(2).Image().Image().Image().PadTo(420).Image().Trailer().Data();
+    for (size_t len = 1; len <= full.size(); ++len) {
+        GuardedCopy copy(full, len);
+        ASSERT_TRUE(copy.Data());
+        DMImgDecoderImpl d;
+        int r = d.LoadFromMemory(copy.Data(), (int)len);
+        EXPECT_TRUE(r == 0 || r == 1) << len;
+    }
+}
+
+} // namespace
