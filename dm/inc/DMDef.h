@@ -10,6 +10,9 @@ static_assert(sizeof(void*) == 4, "the toolkit is built for 32-bit Windows only"
 
 namespace DM {
 
+struct DMPositionTag;
+typedef DMPositionTag* DMPOSITION; // opaque place in a map or list; null: none
+
 // Result codes shared by the toolkit.
 enum DMCode : int {
     DM_ECODE_OK = 0,

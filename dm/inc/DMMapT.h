@@ -24,12 +24,6 @@
 
 namespace DM {
 
-#ifndef DM_POSITION_DEFINED
-#define DM_POSITION_DEFINED
-struct DMPositionTag;
-typedef DMPositionTag* DMPOSITION; // opaque place in a map or list; null: none
-#endif
-
 template<class K>
 struct DMMapKeyTraits {
     static unsigned Hash(const K& key)

@@ -2,12 +2,15 @@
 // order, then AfterInitFromXml; and the protocol's defaults.
 #include <gtest/gtest.h>
 
+#include "FoundationTestUtil.h"
+
 #include "DMBase.h"
 
 #include <string.h>
 #include <string>
 
 using namespace DM;
+using namespace testutil;
 
 namespace {
 
@@ -31,16 +34,6 @@ public:
     }
 };
 
-std::wstring AttrNames(const DMXmlNode& node)
-{
-    std::wstring out;
-    for (DMXmlAttribute a = node.FirstAttribute(); a.IsValid(); a = a.NextAttribute()) {
-        if (!out.empty())
-            out += L',';
-        out += a.GetName();
-    }
-    return out;
-}
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // language selection and single pairs.
 #include <gtest/gtest.h>
 
+#include "FoundationTestUtil.h"
+
 #include "DMTransImpl.h"
 #include "IDMReg.h"
 
@@ -11,23 +13,11 @@
 #include <vector>
 
 using namespace DM;
+using namespace testutil;
 
 namespace {
 
-std::wstring Str(const DMString& s)
-{
-    return std::wstring((const wchar_t*)s, s.GetLength());
-}
 
-std::wstring ExeDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (slash)
-        slash[1] = 0;
-    return path;
-}
 
 // Language packs in a scratch directory of this process, removed at the end.
 class DMTransPackTest : public ::testing::Test

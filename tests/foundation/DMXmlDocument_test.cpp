@@ -2,6 +2,8 @@
 // between documents, loading, and printing into a bounded buffer.
 #include <gtest/gtest.h>
 
+#include "FoundationTestUtil.h"
+
 #include "DMXmlDocument.h"
 
 #include <stdio.h>
@@ -9,6 +11,7 @@
 #include <string>
 
 using namespace DM;
+using namespace testutil;
 
 namespace {
 
@@ -17,27 +20,12 @@ std::wstring Str(const wchar_t* s)
     return s ? std::wstring(s) : std::wstring(L"(null)");
 }
 
-std::wstring Str(const DMString& s)
-{
-    return std::wstring((const wchar_t*)s, s.GetLength());
-}
 
 bool Load(DMXmlDocument& doc, const char* utf8)
 {
     return doc.LoadFromBuffer(utf8, strlen(utf8));
 }
 
-// Attribute names of a node in document order, joined by ','.
-std::wstring AttrNames(const DMXmlNode& node)
-{
-    std::wstring out;
-    for (DMXmlAttribute a = node.FirstAttribute(); a.IsValid(); a = a.NextAttribute()) {
-        if (!out.empty())
-            out += L',';
-        out += a.GetName();
-    }
-    return out;
-}
 
 std::wstring ChildNames(const DMXmlNode& node)
 {
@@ -66,15 +54,6 @@ std::wstring PugiPrint(const DMXmlNode& node)
     return w.text;
 }
 
-std::wstring ExeDir()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    wchar_t* slash = wcsrchr(path, L'\\');
-    if (slash)
-        slash[1] = 0;
-    return path;
-}
 
 void WriteFile(const std::wstring& path, const char* bytes)
 {

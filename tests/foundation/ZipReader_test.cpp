@@ -427,7 +427,7 @@ TEST(ZipReaderFind, NamesLongerThanTheBuffersAreNeverMatched)
 
 // Opening ---------------------------------------------------------------------------------
 
-TEST(ZipReaderOpen, RefusesWhatIsNoArchiveItReads)
+TEST(ZipReaderOpen, RefusesWhatItCannotTakeAsAnArchive)
 {
     struct Case { const char* file; bool opens; };
     const Case cases[] = {

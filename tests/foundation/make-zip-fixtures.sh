@@ -5,7 +5,12 @@
 # (zip draws their headers at random) comes out the same each time.
 set -eu
 out=$(realpath -m "$1")
-rm -rf "$out"
+# Only what this script makes is removed: a test running meanwhile may keep files here.
+archives=(stored deflated best fast pack noextra encrypted encrypted-stored comment streamed
+          bzip2 long many999 many1000)
+mkdir -p "$out"
+rm -rf "$out/files" "$out/many"
+for a in "${archives[@]}"; do rm -f "$out/$a.zip"; done
 mkdir -p "$out/files"
 cd "$out/files"
 
@@ -34,7 +39,10 @@ long_name=$(printf 'n%.0s' $(seq 1 150))
 mkdir -p "$long_dir"
 printf 'long\n' > "$long_dir/$long_name.txt"
 
-find . -exec touch -d '2021-03-14 15:09:26' {} +
+# zip records access times too, and reading a file moves its access time: every run of zip
+# gets the same times again.
+stamp() { find . -exec touch -d '2021-03-14 15:09:26' {} +; }
+zip() { stamp; command zip "$@"; }
 
 pack=(layout/dmindex.xml layout/xml/global.xml themes/dmindex.xml themes/theme0/dmindex.xml
       themes/theme0/image/noise.png empty.txt a1.txt a2.txt)
@@ -59,7 +67,6 @@ zip -q ../long.zip a1.txt "$long_dir/$long_name.txt"
 mkdir -p ../many
 cd ../many
 for i in $(seq 1 1000); do printf '%d\n' "$i" > "f$i.txt"; done
-touch -d '2021-03-14 15:09:26' f*.txt
 ls | LC_ALL=C sort | head -n 999 | zip -q ../many999.zip -@
 ls | LC_ALL=C sort | zip -q ../many1000.zip -@
 cd ..
