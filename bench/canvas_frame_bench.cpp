@@ -7,6 +7,7 @@
 // button state images from their state strips, and the browser area as a 1440x870 canvas
 // copied with BitBlt. Both sides run interleaved; the medians and their ratio are printed,
 // with the median of each step of the frame beside them.
+#include "BenchUtil.h"
 #include "DMCanvasImpl.h"
 #include "DMRenderImpl.h"
 
@@ -15,6 +16,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
+
+using bench::Median;
+using bench::Now;
 
 using namespace DM;
 
@@ -26,21 +30,7 @@ const int kTitle = 30;
 const int kButtons = 6;
 const int kButton = 30;    // square buttons, four states side by side in each strip
 
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)frequency.QuadPart;
-}
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Premultiplied content with varied alpha, like a decoded PNG skin.
 void FillSkin(IDMBitmap* bitmap, int seed)

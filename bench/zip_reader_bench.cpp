@@ -7,6 +7,7 @@
 // every entry by name, as the resource pack does; the other inflates (or copies, for stored
 // entries) the same entries straight from the locked resource with zlib, each into a fresh
 // buffer. Both sides run interleaved; the medians and their ratio are printed.
+#include "BenchUtil.h"
 #include "ZipReader.h"
 
 #include <zlib.h>
@@ -17,6 +18,9 @@
 #include <string.h>
 #include <string>
 #include <vector>
+
+using bench::Median;
+using bench::Now;
 
 using namespace DM;
 
@@ -34,15 +38,6 @@ struct Entry
 WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 DWORD Get32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
 
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)frequency.QuadPart;
-}
 
 bool ReadFileBytes(const wchar_t* path, std::vector<BYTE>& out)
 {
@@ -167,11 +162,6 @@ double TimeBare(const std::vector<Entry>& entries)
     return Now() - start;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Both sides must give the same bytes before their times mean anything.
 bool Verify(HMODULE module, const std::vector<Entry>& entries)

@@ -3,6 +3,7 @@
 // and the process exits with code 2 once it is pressed. Argument 1: the built launcher.
 #include <gtest/gtest.h>
 
+#include "LauncherTestUtil.h"
 #include "WinTool.h"
 
 #include <memory>
@@ -55,34 +56,6 @@ protected:
         ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(launcher_.c_str()));
     }
 
-    // Runs exe with an empty command line and answers its resource error box.
-    void ExpectResourceErrorAndExit2(const std::wstring& exe)
-    {
-        Process launcher;
-        ASSERT_TRUE(launcher.Start(QuoteArg(exe))) << launcher.LastError();
-        HWND box = WaitForMessageBox(launcher.Pid(), kWaitMs);
-        ASSERT_NE(nullptr, box) << "no message box; running: " << launcher.Running();
-
-        MessageBoxInfo info;
-        ASSERT_TRUE(ReadMessageBox(box, &info));
-        EXPECT_EQ(L"资源加载失败", info.text);
-        EXPECT_EQ(L"错误", info.caption);
-        EXPECT_EQ(std::vector<int>{IDOK}, info.buttons);
-        EXPECT_EQ(nullptr, info.owner);
-        // The box is all there is on screen, and the launcher waits for it.
-        for (const WindowInfo& w : ListWindows(launcher.Pid())) {
-            if (w.hwnd != box) {
-                EXPECT_FALSE(w.visible) << Narrow(w.className) << " \"" << Narrow(w.title) << "\"";
-            }
-        }
-        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(launcher.Handle(), 200));
-
-        ASSERT_TRUE(PressButton(box, IDOK));
-        DWORD code = 0;
-        ASSERT_TRUE(launcher.Wait(kWaitMs, &code)) << "still running after OK";
-        EXPECT_EQ(2u, code);
-    }
-
     std::wstring launcher_;
 };
 
@@ -120,6 +93,6 @@ TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
         std::wstring exe = scratch.File(std::wstring(c.name) + L".exe");
         ASSERT_TRUE(CopyFileW(launcher_.c_str(), exe.c_str(), FALSE));
         ASSERT_TRUE(ReplaceSkinPack(exe, c.pack)) << GetLastError();
-        ExpectResourceErrorAndExit2(exe);
+        launchertest::ExpectResourceErrorAndExit2(exe, kWaitMs);
     }
 }
