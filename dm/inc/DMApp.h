@@ -5,8 +5,12 @@
 #include "DMAppData.h"
 #include "DMRegistry.h"
 #include "DMSingletonT.h"
+#include "DMXmlDocument.h"
 
 namespace DM {
+
+class IDMFont;
+class IDMSkin;
 
 class DMApp : public DMSingletonT<DMApp>
 {
@@ -31,6 +35,13 @@ public:
     int LoadXmlDoc(DMXmlDocument* doc, const wchar_t* type, const wchar_t* name);
     int ApplyGlobalDefinitions(const wchar_t* lpszName);
     DMString TranslateText(DMString text, DMString node, DMString language);
+
+    // The pools' look-ups; the objects are borrowed.
+    IDMFont* GetFont(const wchar_t* lpszFont);
+    IDMSkin* GetSkin(const wchar_t* lpszSkin);
+    DMXmlNode GetStyle(const wchar_t* lpszStyle);
+    int UpdateSkin(const wchar_t* lpszBuf, int iLen);
+    bool IsSkinUpdated(IDMSkin* pSkin, int RegType);
 
 private:
     DMRegistry* Registry() { return DMAppData::getSingletonPtr()->GetRegistry(); }

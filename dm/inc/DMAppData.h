@@ -10,6 +10,9 @@
 namespace DM {
 
 class DMMsgLoopTool;
+class DUIFontPool;
+class DUISkinPool;
+class DUIStylePool;
 class DMXmlDocument;
 class DMPluginImpl;
 class IDMMessageFilter;
@@ -30,6 +33,10 @@ public:
     DMRegistry* GetRegistry();
     DMPluginsTool* GetPluginsTool();
     DMMsgLoopTool* GetMsgLoopTool();
+    DUIFontPool* GetFontPool();
+    DUISkinPool* GetSkinPool();
+    DUIStylePool* GetStylePool();
+    int ClearUpdatedSkins();
 
     int SetDefaultClass(const wchar_t* lpszClassName, int RegType);
     // The cached default of types 3, 7, 8, 10, 15 and 16 with a reference for the caller.
@@ -61,6 +68,9 @@ private:
     DMString m_strClass;
     DMString m_strShadowClass;
     DMMsgLoopTool* m_pMsgLoopTool = nullptr;
+    DUIFontPool* m_pFontPool = nullptr;
+    DUISkinPool* m_pSkinPool = nullptr;
+    DUIStylePool* m_pStylePool = nullptr;
     DMRegistry* m_pRegistry = nullptr;
     DMPluginsTool* m_pPluginsTool = nullptr;
     DMPluginImpl* m_pBuiltinPlugin = nullptr;

@@ -71,7 +71,8 @@ public:
 protected:
     // Skins whose source is a listed item reload. list holds length characters, NUL included.
     // Joined to the skin pool when it exists.
-    virtual void UpdateSkin(const wchar_t* list, int length) {}
+    // Hands the list to the application object, whose skin pool reloads the listed sources.
+    virtual void UpdateSkin(const wchar_t* list, int length);
 
     // Forgets the current theme and releases the theme list and the layout index.
     void ClearIndexes();

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "DMArrayT.h"
+#include "DMAttr.h"
 #include "DMMapT.h"
 #include "DMXmlDocument.h"
 #include "IDMSkin.h"
 
 namespace DM {
+
+// A `skin` node's pool name and its children's ids.
+DMATTR_GROUP(DUISkinPoolAttr, XMLATTR_name, XMLATTR_id)
 
 // One named pool: skin id -> skin, each holding one reference that belongs to the item.
 class DMSkinPoolItem : public DMRefNum, public DMMapT<DMString, IDMSkin*>

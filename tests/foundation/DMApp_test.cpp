@@ -12,6 +12,7 @@
 #include "DMTransImpl.h"
 #include "DUIEditHelper.h"
 #include "DMXmlDocument.h"
+#include "IDMRender.h"
 #include "DMCWnd.h"
 #include "DMMsgLoopTool.h"
 #include "DMPluginsTool.h"
@@ -273,6 +274,26 @@ TEST_F(AppWithPack, GlobalDefinitionsNeedTheirItemAndElement)
     EXPECT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
     FakeRes::items[L"global:global"] = "<global font=\"x\"><skin/>";
     EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
+}
+
+TEST_F(AppWithPack, GlobalDefinitionsFillThePools)
+{
+    // A skin whose image is missing is only skipped; both style children are added in order.
+    FakeRes::items[L"global:global"] =
+        "<global font=\"face:Tahoma,size:20,weight:700\">"
+        "<skin><imglist id=\"gone\" src=\"PNG:gone\" states=\"1\"/></skin>"
+        "<style><style id=\"first\" clrtext=\"rgba(1,2,3,4)\"/></style>"
+        "<style name=\"more\"><style id=\"second\"/></style></global>";
+    EXPECT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+    EXPECT_EQ(nullptr, app->GetSkin(L"gone"));
+    EXPECT_TRUE(app->GetStyle(L"first").IsValid());
+    EXPECT_TRUE(app->GetStyle(L"more:second").IsValid());
+    EXPECT_FALSE(app->GetStyle(L"third").IsValid());
+    // The default font is the global one: an empty description gives it.
+    IDMFont* font = app->GetFont(L"");
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(0, _wcsicmp(L"Tahoma", font->GetFaceName()));
+    EXPECT_EQ(700, font->GetLogFont()->lfWeight);
 }
 
 TEST_F(AppWithPack, LanguagePackFromThePack)

@@ -61,10 +61,10 @@ protected:
 
 } // namespace
 
-// The pack built into the launcher loads; the launcher then stops at the global definitions,
-// which the pack does not hold yet: exit code 3 without a message box. Once it holds them,
-// the launcher goes on to its windows and this case belongs to their tests.
-TEST_F(LauncherEntry, BuiltLauncherLoadsItsPackAndExitsWith3)
+// The pack built into the launcher loads and its global definitions apply; no host window can
+// be made yet, so the login window's run fails: exit code 3 without a message box. Once the
+// windows exist, this case belongs to their tests.
+TEST_F(LauncherEntry, BuiltLauncherGetsPastItsPackAndGlobalsAndExitsWith3)
 {
     Process launcher;
     ASSERT_TRUE(launcher.Start(QuoteArg(launcher_))) << launcher.LastError();

@@ -2,6 +2,10 @@
 
 #include <ole2.h>
 
+#include "DUIFontPool.h"
+#include "DUISkinPool.h"
+#include "DUIStylePool.h"
+
 namespace DM {
 
 DMApp::DMApp(HINSTANCE hInst)
@@ -88,6 +92,41 @@ int DMApp::ApplyGlobalDefinitions(const wchar_t* lpszName)
 DMString DMApp::TranslateText(DMString text, DMString node, DMString language)
 {
     return DMAppData::getSingletonPtr()->TranslateText(text, node, language);
+}
+
+IDMFont* DMApp::GetFont(const wchar_t* lpszFont)
+{
+    DUIFontPool* pool = DMAppData::getSingletonPtr()->GetFontPool();
+    return pool ? pool->GetFont(lpszFont) : nullptr;
+}
+
+IDMSkin* DMApp::GetSkin(const wchar_t* lpszSkin)
+{
+    DUISkinPool* pool = DMAppData::getSingletonPtr()->GetSkinPool();
+    return pool ? pool->FindSkin(lpszSkin, true) : nullptr;
+}
+
+DMXmlNode DMApp::GetStyle(const wchar_t* lpszStyle)
+{
+    DMXmlNode node;
+    DUIStylePool* pool = DMAppData::getSingletonPtr()->GetStylePool();
+    if (pool)
+        pool->FindStyle(node, lpszStyle, true);
+    return node;
+}
+
+int DMApp::UpdateSkin(const wchar_t* lpszBuf, int iLen)
+{
+    DUISkinPool* pool = DMAppData::getSingletonPtr()->GetSkinPool();
+    return pool ? pool->UpdateSkin(lpszBuf, iLen) : DM_ECODE_FAIL;
+}
+
+bool DMApp::IsSkinUpdated(IDMSkin* pSkin, int RegType)
+{
+    if (RegType != REGTYPE_SKIN || !pSkin)
+        return false;
+    DUISkinPool* pool = DMAppData::getSingletonPtr()->GetSkinPool();
+    return pool && pool->IsSkinUpdated(pSkin);
 }
 
 } // namespace DM

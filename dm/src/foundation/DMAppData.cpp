@@ -3,7 +3,12 @@
 #include <new>
 
 #include "DMAttr.h"
+#include "DMApp.h"
 #include "DMCWnd.h"
+#include "DMStyleImpl.h"
+#include "DUIFontPool.h"
+#include "DUISkinPool.h"
+#include "DUIStylePool.h"
 #include "DMLog.h"
 #include "DMMsgLoopTool.h"
 #include "DMPluginImpl.h"
@@ -19,6 +24,17 @@ namespace DM {
 
 namespace {
 
+// The look-ups that styles and control records make through the pools.
+IDMFont* FindFont(const wchar_t* description)
+{
+    return DMApp::getSingletonPtr() ? DMApp::getSingletonPtr()->GetFont(description) : nullptr;
+}
+
+IDMSkin* FindSkin(const wchar_t* reference)
+{
+    return DMApp::getSingletonPtr() ? DMApp::getSingletonPtr()->GetSkin(reference) : nullptr;
+}
+
 void ReleaseDefault(DMBase*& slot)
 {
     DMBase* old = slot;
@@ -31,6 +47,8 @@ void ReleaseDefault(DMBase*& slot)
 
 DMAppData::DMAppData(HINSTANCE hInst)
 {
+    DMStyleImpl::SetFontFinder(FindFont);
+    DMStyleImpl::SetSkinFinder(FindSkin);
     m_pBuiltinPlugin = new (std::nothrow) DMPluginImpl;
     if (GetPluginsTool())
         m_pPluginsTool->InstallPlugin(m_pBuiltinPlugin);
@@ -62,6 +80,14 @@ DMAppData::~DMAppData()
     SetAttrParser(nullptr);
     ReleaseDefault(m_pAttribute);
 
+    DMStyleImpl::SetSkinFinder(nullptr);
+    DMStyleImpl::SetFontFinder(nullptr);
+    delete m_pStylePool;
+    m_pStylePool = nullptr;
+    delete m_pSkinPool;
+    m_pSkinPool = nullptr;
+    delete m_pFontPool;
+    m_pFontPool = nullptr;
     delete m_pPluginsTool;
     m_pPluginsTool = nullptr;
     delete m_pRegistry;
@@ -89,6 +115,32 @@ DMMsgLoopTool* DMAppData::GetMsgLoopTool()
     if (!m_pMsgLoopTool)
         m_pMsgLoopTool = new (std::nothrow) DMMsgLoopTool;
     return m_pMsgLoopTool;
+}
+
+DUIFontPool* DMAppData::GetFontPool()
+{
+    if (!m_pFontPool)
+        m_pFontPool = new (std::nothrow) DUIFontPool;
+    return m_pFontPool;
+}
+
+DUISkinPool* DMAppData::GetSkinPool()
+{
+    if (!m_pSkinPool)
+        m_pSkinPool = new (std::nothrow) DUISkinPool;
+    return m_pSkinPool;
+}
+
+DUIStylePool* DMAppData::GetStylePool()
+{
+    if (!m_pStylePool)
+        m_pStylePool = new (std::nothrow) DUIStylePool;
+    return m_pStylePool;
+}
+
+int DMAppData::ClearUpdatedSkins()
+{
+    return GetSkinPool() ? m_pSkinPool->ClearUpdatedSkins() : DM_ECODE_FAIL;
 }
 
 void DMAppData::RegisterWindowClasses()
@@ -278,7 +330,20 @@ int DMAppData::ApplyGlobalDefinitions(const wchar_t* lpszName)
     DMXmlNode global = doc.FirstChild(DMGlobalAttr::XMLNODE_global);
     if (!global.IsValid())
         return DM_ECODE_FAIL;
-    // Waiting for the font, skin and style pools: the definitions are read and not applied yet.
+    // The pools are made on first use; what they answer is not reported.
+    const wchar_t* font = global.GetAttribute(DMGlobalAttr::XMLATTR_font);
+    if (font && *font && GetFontPool())
+        m_pFontPool->SetDefaultFont(font);
+    for (DMXmlNode skin = global.FirstChild(DMGlobalAttr::XMLNODE_skin); skin.IsValid();
+         skin = skin.NextSibling(DMGlobalAttr::XMLNODE_skin)) {
+        if (GetSkinPool())
+            m_pSkinPool->AddSkinsFromXml(skin);
+    }
+    for (DMXmlNode style = global.FirstChild(DMGlobalAttr::XMLNODE_style); style.IsValid();
+         style = style.NextSibling(DMGlobalAttr::XMLNODE_style)) {
+        if (GetStylePool())
+            m_pStylePool->AddStylesFromXml(style);
+    }
     return DM_ECODE_OK;
 }
 

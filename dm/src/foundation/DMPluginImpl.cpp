@@ -2,8 +2,11 @@
 
 #include "DMApp.h"
 #include "DMAttributeImpl.h"
+#include "DMImg9SkinImpl.h"
 #include "DMImgDecoderImpl.h"
+#include "DMImgListSkinImpl.h"
 #include "DMRenderImpl.h"
+#include "DMStyleImpl.h"
 #include "DMResFolderImpl.h"
 #include "DMTaskRunnerImpl.h"
 #include "DMTransImpl.h"
@@ -39,8 +42,12 @@ void DMPluginImpl::Install()
     Reg<DMRenderImpl>(app);
     app->SetDefaultClass(L"DMRenderImpl", REGTYPE_RENDER);
     app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
+    Reg<DMImgListSkinImpl>(app);
     app->SetDefaultClass(L"imglist", REGTYPE_SKIN);
 
+    Reg<DMImg9SkinImpl>(app);
+
+    Reg<DMStyleImpl>(app);
     app->SetDefaultClass(L"style", REGTYPE_STYLE);
     app->SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAYOUT);
     app->SetDefaultClass(L"DMTooltipImpl", REGTYPE_TOOLTIP);

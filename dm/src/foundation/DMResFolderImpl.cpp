@@ -1,5 +1,7 @@
 #include "DMResFolderImpl.h"
 
+#include "DMApp.h"
+
 #include <string.h>
 #include <wchar.h>
 
@@ -143,6 +145,12 @@ int DMResFolderImpl::SetCurrentTheme(const wchar_t* name, wchar_t* oldName, int 
     UpdateSkin(changed, changed.GetLength() + 1);
     m_bOutStyle = false;
     return DM_ECODE_OK;
+}
+
+void DMResFolderImpl::UpdateSkin(const wchar_t* list, int length)
+{
+    if (DMApp* app = DMApp::getSingletonPtr())
+        app->UpdateSkin(list, length);
 }
 
 } // namespace DM
