@@ -11,6 +11,7 @@ namespace DM {
 
 class IDMFont;
 class IDMSkin;
+class DUIWindow;
 
 class DMApp : public DMSingletonT<DMApp>
 {
@@ -41,6 +42,7 @@ public:
     IDMSkin* GetSkin(const wchar_t* lpszSkin);
     DMXmlNode GetStyle(const wchar_t* lpszStyle);
     int UpdateSkin(const wchar_t* lpszBuf, int iLen);
+    DUIWindow* FindWindowByHandle(DUIWND hDUIWnd);
     bool IsSkinUpdated(IDMSkin* pSkin, int RegType);
 
 private:

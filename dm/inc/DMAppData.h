@@ -13,6 +13,7 @@ class DMMsgLoopTool;
 class DUIFontPool;
 class DUISkinPool;
 class DUIStylePool;
+class DUIWndPool;
 class DMXmlDocument;
 class DMPluginImpl;
 class IDMMessageFilter;
@@ -36,6 +37,7 @@ public:
     DUIFontPool* GetFontPool();
     DUISkinPool* GetSkinPool();
     DUIStylePool* GetStylePool();
+    DUIWndPool* GetWndPool();
     int ClearUpdatedSkins();
 
     int SetDefaultClass(const wchar_t* lpszClassName, int RegType);
@@ -71,6 +73,7 @@ private:
     DUIFontPool* m_pFontPool = nullptr;
     DUISkinPool* m_pSkinPool = nullptr;
     DUIStylePool* m_pStylePool = nullptr;
+    DUIWndPool* m_pWndPool = nullptr;
     DMRegistry* m_pRegistry = nullptr;
     DMPluginsTool* m_pPluginsTool = nullptr;
     DMPluginImpl* m_pBuiltinPlugin = nullptr;

@@ -10,6 +10,9 @@ static_assert(sizeof(void*) == 4, "the toolkit is built for 32-bit Windows only"
 
 namespace DM {
 
+// A DUI window handle: 1, 2, 3, ... in order of control construction; 0 means no control.
+typedef unsigned long DUIWND;
+
 struct DMPositionTag;
 typedef DMPositionTag* DMPOSITION; // opaque place in a map or list; null: none
 

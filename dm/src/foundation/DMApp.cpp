@@ -5,6 +5,7 @@
 #include "DUIFontPool.h"
 #include "DUISkinPool.h"
 #include "DUIStylePool.h"
+#include "DUIWndPool.h"
 
 namespace DM {
 
@@ -119,6 +120,12 @@ int DMApp::UpdateSkin(const wchar_t* lpszBuf, int iLen)
 {
     DUISkinPool* pool = DMAppData::getSingletonPtr()->GetSkinPool();
     return pool ? pool->UpdateSkin(lpszBuf, iLen) : DM_ECODE_FAIL;
+}
+
+DUIWindow* DMApp::FindWindowByHandle(DUIWND hDUIWnd)
+{
+    DUIWndPool* pool = DMAppData::getSingletonPtr()->GetWndPool();
+    return pool ? pool->FindWindowByHandle(hDUIWnd) : nullptr;
 }
 
 bool DMApp::IsSkinUpdated(IDMSkin* pSkin, int RegType)

@@ -9,6 +9,7 @@
 #include "DUIFontPool.h"
 #include "DUISkinPool.h"
 #include "DUIStylePool.h"
+#include "DUIWndPool.h"
 #include "DMLog.h"
 #include "DMMsgLoopTool.h"
 #include "DMPluginImpl.h"
@@ -35,6 +36,18 @@ IDMSkin* FindSkin(const wchar_t* reference)
     return DMApp::getSingletonPtr() ? DMApp::getSingletonPtr()->GetSkin(reference) : nullptr;
 }
 
+DUIWndPool* WndPool()
+{
+    return DMAppData::getSingletonPtr() ? DMAppData::getSingletonPtr()->GetWndPool() : nullptr;
+}
+
+// Controls on the updated-skins list repaint; the list empties when asked.
+int RedrawUpdatedSkins(bool bClear)
+{
+    DUIWndPool* pool = WndPool();
+    return pool ? pool->RedrawUpdatedSkins(0, bClear ? 1 : 0) : 0;
+}
+
 void ReleaseDefault(DMBase*& slot)
 {
     DMBase* old = slot;
@@ -49,6 +62,7 @@ DMAppData::DMAppData(HINSTANCE hInst)
 {
     DMStyleImpl::SetFontFinder(FindFont);
     DMStyleImpl::SetSkinFinder(FindSkin);
+    DUIWndPool::SetPoolGetter(WndPool);
     m_pBuiltinPlugin = new (std::nothrow) DMPluginImpl;
     if (GetPluginsTool())
         m_pPluginsTool->InstallPlugin(m_pBuiltinPlugin);
@@ -88,6 +102,9 @@ DMAppData::~DMAppData()
     m_pSkinPool = nullptr;
     delete m_pFontPool;
     m_pFontPool = nullptr;
+    DUIWndPool::SetPoolGetter(nullptr);
+    delete m_pWndPool;
+    m_pWndPool = nullptr;
     delete m_pPluginsTool;
     m_pPluginsTool = nullptr;
     delete m_pRegistry;
@@ -126,8 +143,11 @@ DUIFontPool* DMAppData::GetFontPool()
 
 DUISkinPool* DMAppData::GetSkinPool()
 {
-    if (!m_pSkinPool)
+    if (!m_pSkinPool) {
         m_pSkinPool = new (std::nothrow) DUISkinPool;
+        if (m_pSkinPool)
+            m_pSkinPool->SetRedrawHandler(RedrawUpdatedSkins);
+    }
     return m_pSkinPool;
 }
 
@@ -136,6 +156,13 @@ DUIStylePool* DMAppData::GetStylePool()
     if (!m_pStylePool)
         m_pStylePool = new (std::nothrow) DUIStylePool;
     return m_pStylePool;
+}
+
+DUIWndPool* DMAppData::GetWndPool()
+{
+    if (!m_pWndPool)
+        m_pWndPool = new (std::nothrow) DUIWndPool;
+    return m_pWndPool;
 }
 
 int DMAppData::ClearUpdatedSkins()

@@ -5,12 +5,14 @@
 #include "DMImg9SkinImpl.h"
 #include "DMImgDecoderImpl.h"
 #include "DMImgListSkinImpl.h"
+#include "DMLayoutImpl.h"
 #include "DMRenderImpl.h"
 #include "DMStyleImpl.h"
 #include "DMResFolderImpl.h"
 #include "DMTaskRunnerImpl.h"
 #include "DMTransImpl.h"
 #include "DUIEditHelper.h"
+#include "DUIWindow.h"
 
 namespace DM {
 
@@ -49,12 +51,15 @@ void DMPluginImpl::Install()
 
     Reg<DMStyleImpl>(app);
     app->SetDefaultClass(L"style", REGTYPE_STYLE);
+    Reg<DMLayoutImpl>(app);
     app->SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAYOUT);
     app->SetDefaultClass(L"DMTooltipImpl", REGTYPE_TOOLTIP);
     Reg<DMTransImpl>(app);
     app->SetDefaultClass(L"DMTransImpl", REGTYPE_TRANS);
     Reg<DMTaskRunnerImpl>(app);
     app->SetDefaultClass(L"DMEventImpl", REGTYPE_EVENT);
+
+    Reg<DUIWindow>(app);
 
     if (!DUIEditHelper::getSingletonPtr())
         new (std::nothrow) DUIEditHelper;

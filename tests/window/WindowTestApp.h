@@ -1,0 +1,347 @@
+// The window tests' application: the control and layout classes registered as the built-in
+// plug-in will register them, a window-handle pool of the test's own, a resource pack held in
+// memory, and a container that records what controls ask of their host. Styles and fonts come
+// from the engine data's pools.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DMApp.h"
+#include "DMLayoutImpl.h"
+#include "DMSmartPtrT.h"
+#include "DMStyleImpl.h"
+#include "DUIWindow.h"
+#include "DUIWndPool.h"
+#include "IDMContainer.h"
+#include "IDMReg.h"
+#include "IDMRes.h"
+
+namespace wintest {
+
+using namespace DM;
+
+inline std::string Utf8(const std::wstring& w)
+{
+    if (w.empty())
+        return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+inline std::string Str(const RECT& rc)
+{
+    char buf[96];
+    snprintf(buf, sizeof(buf), "(%ld,%ld,%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
+    return buf;
+}
+
+inline std::string Str(LONG l, LONG t, LONG r, LONG b)
+{
+    RECT rc = {l, t, r, b};
+    return Str(rc);
+}
+
+inline std::string RectOf(DUIWindow* w)
+{
+    return w ? Str(w->GetWindowRectRef()) : std::string("(null)");
+}
+
+// Layout items, kept as UTF-8 text under "type:name".
+class MemRes : public IDMRes
+{
+    DMDECLARE_CLASS_NAME(MemRes, IDMRes, L"MemRes", L"IDMRes", REGTYPE_RES)
+public:
+    static std::map<std::wstring, std::string>& Items()
+    {
+        static std::map<std::wstring, std::string> items;
+        return items;
+    }
+    // Every item asked for, in order, "type|name".
+    static std::vector<std::wstring>& Asked()
+    {
+        static std::vector<std::wstring> asked;
+        return asked;
+    }
+    static void Put(const std::wstring& type, const std::wstring& name, const std::wstring& xml)
+    {
+        Items()[type + L":" + name] = Utf8(xml);
+    }
+
+    int LoadResourcePack(WPARAM, LPARAM) override { return 0; }
+    int FindItem(const wchar_t* type, const wchar_t* name, const wchar_t*) override
+    {
+        return Items().count(Key(type, name)) ? 0 : 1;
+    }
+    int GetItemSize(const wchar_t* type, const wchar_t* name, DWORD* size, const wchar_t*) override
+    {
+        Asked().push_back(std::wstring(type) + L"|" + name);
+        auto it = Items().find(Key(type, name));
+        if (it == Items().end())
+            return 1;
+        *size = (DWORD)it->second.size();
+        return 0;
+    }
+    int GetItemBuf(const wchar_t* type, const wchar_t* name, void* buffer, DWORD size, const wchar_t*) override
+    {
+        auto it = Items().find(Key(type, name));
+        if (it == Items().end() || size < it->second.size())
+            return 1;
+        memcpy(buffer, it->second.data(), it->second.size());
+        return 0;
+    }
+    int AddTheme(const wchar_t*, const wchar_t*) override { return 5; }
+    int SetCurrentTheme(const wchar_t*, wchar_t*, int) override { return 1; }
+
+private:
+    static std::wstring Key(const wchar_t* type, const wchar_t* name) { return std::wstring(type) + L":" + name; }
+};
+
+// A host that records focus, capture, events and repaint requests.
+class RecordingContainer : public IDMContainer
+{
+public:
+    struct Invalidation
+    {
+        RECT rc;
+        DUIWND hWnd;
+    };
+    std::vector<Invalidation> invalidations;
+    std::vector<DMEventArgs*> events;   // valid only while the event is fired
+    std::vector<int> eventIds;
+    DUIWND focus = 0;
+    DUIWND capture = 0;
+    int releaseCaptureCalls = 0;
+    std::vector<DUIWND> setFocusCalls;
+    std::wstring transId;
+
+    // Repaint requests on behalf of one control.
+    int InvalidationsOf(DUIWND h) const
+    {
+        int n = 0;
+        for (const Invalidation& i : invalidations)
+            n += i.hWnd == h;
+        return n;
+    }
+
+    LRESULT DispatchHostMessage(UINT, WPARAM, LPARAM) override { return 0; }
+    int SetFocus(DUIWND h) override
+    {
+        setFocusCalls.push_back(h);
+        focus = h;
+        return 0;
+    }
+    int GetFocus(DUIWND* ph) override
+    {
+        *ph = focus;
+        return 0;
+    }
+    int SetCapture(DUIWND h, DUIWND* pOld) override
+    {
+        if (pOld)
+            *pOld = capture;
+        capture = h;
+        return 0;
+    }
+    int GetCapture(DUIWND* ph) override
+    {
+        *ph = capture;
+        return 0;
+    }
+    int ReleaseCapture() override
+    {
+        ++releaseCaptureCalls;
+        capture = 0;
+        return 0;
+    }
+    int RegisterDropTarget(DUIWND, IDropTarget*) override { return 5; }
+    int UnregisterDropTarget(DUIWND) override { return 5; }
+    int DispatchEvent(DMEventArgs* pEvt) override
+    {
+        eventIds.push_back(pEvt->GetEventId());
+        return 1;
+    }
+    int GetDrawObject(IDMDraw**) override { return 5; }
+    int GetCanvas(const RECT*, DWORD, IDMCanvas**) override { return 5; }
+    int ReleaseCanvas(const RECT*, DWORD, IDMCanvas*) override { return 5; }
+    HWND GetHostHwnd() override { return nullptr; }
+    int GetContainerRect(RECT*) override { return 5; }
+    int IsOpaque() override { return 5; }
+    int UpdateHostWindow() override { return 5; }
+    int RedrawNow() override { return 5; }
+    int InvalidateRect(const RECT* lpRect, DUIWND h) override
+    {
+        invalidations.push_back({*lpRect, h});
+        return 0;
+    }
+    int ClientToScreenRect(RECT*) override { return 5; }
+    int IsCanvasCurrent() override { return 5; }
+    IDMAccelMgr* GetAccelMgr() override { return nullptr; }
+    int AddTimeline(IDMTimeline*) override { return 5; }
+    int RemoveTimeline(IDMTimeline*) override { return 5; }
+    int TickTimelines() override { return 5; }
+    int GetTransId(DMString* p) override
+    {
+        *p = transId.c_str();
+        return 0;
+    }
+};
+
+// A control that records what happens to it.
+class ProbeWnd : public DUIWindow
+{
+    DMDECLARE_CLASS_NAME(ProbeWnd, DUIWindow, L"probe", L"window", REGTYPE_WINDOW)
+public:
+    ~ProbeWnd() override
+    {
+        if (destroyed)
+            destroyed->push_back(GetName());
+    }
+
+    void OnStateChanged(DWORD dwOld, DWORD dwNew) override { transitions.push_back({dwOld, dwNew}); }
+    int GetDesiredSize(const RECT* hint, SIZE* pSize) override
+    {
+        ++desiredAsked;
+        if (desired.cx < 0)
+            return DUIWindow::GetDesiredSize(hint, pSize);
+        *pSize = desired;
+        return 0;
+    }
+    int GetChildLayoutRect(RECT* lpRect) override
+    {
+        int code = DUIWindow::GetChildLayoutRect(lpRect);
+        return code == 0 && noClip ? DM_ECODE_NOCLIPCHILD : code;
+    }
+    int CheckUpdatedSkin(WPARAM, int type) override
+    {
+        ++skinChecks;
+        return type == 1 && skinUpdated ? 0 : 1;
+    }
+    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        messages.push_back(uMsg);
+        if (uMsg == WM_CREATE && failCreate) {
+            *pResult = 1;
+            return TRUE;
+        }
+        return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+    }
+    // Transitions that touched one of the bits.
+    int TransitionsOf(DWORD bits) const
+    {
+        int n = 0;
+        for (const auto& t : transitions)
+            n += ((t.first ^ t.second) & bits) != 0;
+        return n;
+    }
+
+    std::vector<std::pair<DWORD, DWORD>> transitions;
+    std::vector<UINT> messages;
+    SIZE desired = {-1, -1};   // negative: the base control's answer
+    int desiredAsked = 0;
+    bool noClip = false;
+    bool failCreate = false;
+    bool skinUpdated = false;
+    int skinChecks = 0;
+    static std::vector<std::wstring>* destroyed;
+};
+
+// A control whose WM_CREATE fails.
+class FailWnd : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(FailWnd, ProbeWnd, L"failwnd", L"window", REGTYPE_WINDOW)
+public:
+    FailWnd() { failCreate = true; }
+};
+
+// A layout container: it places its children itself.
+class BoxWnd : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(BoxWnd, ProbeWnd, L"box", L"window", REGTYPE_LAYOUTWND)
+};
+
+// The same tag as a plain control.
+class PlainBoxWnd : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(PlainBoxWnd, ProbeWnd, L"box", L"window", REGTYPE_WINDOW)
+};
+
+// A skin of 24 by 17 pixels per state that "reloads" when its "src" is named.
+class TestSkin : public IDMSkin
+{
+    DMDECLARE_CLASS_NAME(TestSkin, IDMSkin, L"testskin", L"IDMSkin", REGTYPE_SKIN)
+public:
+    int SetAttribute(const wchar_t* name, const wchar_t* value, bool) override
+    {
+        if (0 == _wcsicmp(name, L"src")) {
+            src = value;
+            return 0;
+        }
+        if (0 == _wcsicmp(name, L"states"))
+            return AttrParseInt(value, &states);
+        return 1;
+    }
+    int GetId(wchar_t*, int) override { return 1; }
+    int Draw(IDMCanvas*, const RECT*, int, BYTE) override { return 1; }
+    int GetStateSize(SIZE* pSize, int) override
+    {
+        *pSize = {24, 17};
+        return 0;
+    }
+    int GetStates(int* p) override
+    {
+        *p = states;
+        return 0;
+    }
+    int GetBitmap(IDMBitmap**) override { return 1; }
+    int SetBitmap(const BYTE*, int, const wchar_t*) override { return 1; }
+    int RefreshBySource(const wchar_t* source, LPARAM) override { return 0 == _wcsicmp(source, src.c_str()) ? 0 : 1; }
+    int IsEmpty() override { return 0; }
+
+    std::wstring src;
+    int states = 1;
+};
+
+// Collects the ids of the events it handles.
+struct EventLog
+{
+    std::vector<int> ids;
+    bool cancel = false;
+    int OnEvent(DMEventArgs* e)
+    {
+        ids.push_back(e->GetEventId());
+        if (cancel && e->GetEventId() == DMEVT_CHECKCHANGING)
+            static_cast<DMEventCheckChangingCmdArgs*>(e)->m_bCancel = true;
+        return 0;
+    }
+    void Watch(DUIWindow* w, int id) { w->GetEventMgr().SubscribeEvent(id, Subscriber(&EventLog::OnEvent, this)); }
+};
+
+class WindowApp : public ::testing::Test
+{
+public:
+    static DUIWndPool* s_pool;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A root control built from the first element of xml, as a host builds its root, inside
+    // the recording container; with a rectangle the root is moved there (which lays it out).
+    DMSmartPtrT<DUIWindow> Build(const std::wstring& xml, const RECT* rc = nullptr, const wchar_t* rootClass = L"probe");
+    // Destroys a tree the way its host does, then drops the reference.
+    static void Destroy(DMSmartPtrT<DUIWindow>& root);
+    // Into the engine data's pools.
+    void AddStyles(const std::wstring& xml);
+    void AddSkins(const std::wstring& xml);
+
+    DMApp* app = nullptr;
+    RecordingContainer host;
+};
+
+} // namespace wintest
