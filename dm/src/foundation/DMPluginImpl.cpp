@@ -10,6 +10,7 @@
 #include "DMStyleImpl.h"
 #include "DMResFolderImpl.h"
 #include "DMTaskRunnerImpl.h"
+#include "DMTooltipImpl.h"
 #include "DMTransImpl.h"
 #include "DUIEditHelper.h"
 #include "DUIWindow.h"
@@ -53,6 +54,7 @@ void DMPluginImpl::Install()
     app->SetDefaultClass(L"style", REGTYPE_STYLE);
     Reg<DMLayoutImpl>(app);
     app->SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAYOUT);
+    Reg<DMTooltipImpl>(app);
     app->SetDefaultClass(L"DMTooltipImpl", REGTYPE_TOOLTIP);
     Reg<DMTransImpl>(app);
     app->SetDefaultClass(L"DMTransImpl", REGTYPE_TRANS);
