@@ -1,5 +1,6 @@
 // The base drawn control: the tree it forms (parent, children, siblings, owner, panels), its
-// state bits, its attribute record, building from XML, DUI messages and its placement.
+// state bits, its attribute record, building from XML, DUI messages, painting, focus, host
+// timers and its placement.
 //
 // Controls have no Win32 windows. DUI messages reuse the Win32 message numbers and are
 // delivered by a direct call (SendDuiMessage), never through Win32. The parent holds one
@@ -21,6 +22,20 @@
 #include "IDMLayout.h"
 
 namespace DM {
+
+class IDMRegion;
+struct DMToolTipInfo;
+
+// The Win32 timer id of a control's timer on its host window: the top bit marks a DUI timer,
+// the next seven bits carry the control's id and the low 24 bits its handle. Unsigned: 0x85 << 24
+// does not fit a signed int.
+inline UINT_PTR DUIMakeTimerId(UINT uTimerId, DUIWND hDUIWnd)
+{
+    return (UINT_PTR)((((DWORD)uTimerId | 0x80u) & 0xFFu) << 24 | ((DWORD)hDUIWnd & 0xFFFFFFu));
+}
+inline bool DUIIsTimerId(UINT_PTR idEvent) { return (idEvent & 0x80000000u) != 0; }
+inline UINT DUITimerIdOf(UINT_PTR idEvent) { return (UINT)((idEvent >> 24) & 0x7Fu); }
+inline DUIWND DUITimerHandleOf(UINT_PTR idEvent) { return (DUIWND)(idEvent & 0xFFFFFFu); }
 
 // The message being handled.
 struct DUIMsgRecord
@@ -153,6 +168,46 @@ public:
     int ApplyAncestorDrawState(IDMCanvas* pCanvas);
     // The canvas's text drawing with the style's alpha.
     virtual int DrawText(IDMCanvas* pCanvas, const wchar_t* lpszText, int cchText, RECT* lpRect, UINT uFormat);
+    // Character by character; the two characters backslash and 'n' break the line, and lines
+    // wrap at the right edge. With DT_CALCRECT *lpRect becomes the extent and nothing is drawn.
+    virtual int DrawMultiLineText(IDMCanvas* pCanvas, const wchar_t* lpszText, int cchText, RECT* lpRect,
+                                  UINT uFormat, int nLineInter);
+    // The focus rectangle around the text rectangle of a focusable control; 1 otherwise.
+    virtual int DrawFocus(IDMCanvas* pCanvas);
+    virtual int DrawFocusRect(IDMCanvas* pCanvas, RECT rcFocus);
+    virtual int SetText(const wchar_t* lpszText);
+    virtual int GetTextRect(RECT* lpRect);
+    // true once per change of the window size.
+    virtual bool CheckSizeChanged();
+    // 1 when the control has neither "tiptext" nor "tipxmlid".
+    virtual int GetTipInfo(int x, int y, DMToolTipInfo* pInfo);
+    // The style's cursor; 1 when it names none.
+    virtual int OnSetCursor(const POINT& pt);
+
+    // ---- focus, capture, timers ----
+    int SetFocus();
+    int KillFocus();
+    bool IsFocused() { return HasContainerFocus(); }
+    int SetCapture();
+    int ReleaseCapture();
+    DUIWND GetCapture();
+    // A Win32 timer of the host window; the host hands it back as WM_TIMER (id) to the control.
+    int SetTimer(UINT uTimerId, UINT uElapse);
+    int KillTimer(UINT uTimerId);
+
+    // ---- drawing outside the paint pass ----
+    // At most one canvas per control is out. dcFlags 1 skips the ancestors' clipping; bit 2 has
+    // the paint engine draw what lies below before and what lies above at ReleaseDC.
+    // The canvas carries one reference, which ReleaseDC hands to IDMContainer::ReleaseCanvas.
+    IDMCanvas* GetDC(const RECT* lpRect, int dcFlags, bool bClient = true);
+    int ReleaseDC(IDMCanvas* pCanvas);
+    // Through the host's paint engine; 1 without a container or engine.
+    int DrawBackground(IDMCanvas* pCanvas, const RECT* lpRect);
+    int DrawForeground(IDMCanvas* pCanvas, const RECT* lpRect);
+    int DrawWindow(IDMCanvas* pCanvas, IDMRegion* pRgn);
+
+    // Fires at this control, then at every descendant: 0 when somebody handled it.
+    int BroadcastEvent(DMEventArgs* pEvt);
 
     // ---- messages ----
     // The message map: answers whether the message was handled, its result in *pResult.
@@ -265,6 +320,18 @@ protected:
     void OnShowWindow(BOOL bShow, int nStatus);
     void OnEnable(BOOL bEnable, int nStatus);
     LRESULT OnWindowPosChanged(const RECT* lpRcParent);
+    virtual void OnSize(UINT nType, SIZE size);
+    virtual void OnSetFocus(DUIWND hOldWnd);
+    virtual void OnKillFocus(DUIWND hNewWnd);
+    virtual void OnPaint(IDMCanvas* pCanvas);
+    virtual BOOL OnEraseBkgnd(IDMCanvas* pCanvas);
+    virtual void OnNcPaint(IDMCanvas* pCanvas);
+    virtual void OnMouseMove(UINT nFlags, POINT pt) {}
+    virtual void OnLButtonDown(UINT nFlags, POINT pt);
+    virtual void OnLButtonUp(UINT nFlags, POINT pt);
+    virtual LRESULT OnMouseWheel(UINT nFlags, short zDelta, POINT pt);
+    virtual void OnMouseHover(WPARAM wParam, POINT pt);
+    virtual void OnMouseLeave();
     // WM_NCCALCSIZE, WM_SIZE with the client size, then the children's layout.
     void AfterRectChanged();
     // The control holds the container's focus or capture.

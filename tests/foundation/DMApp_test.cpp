@@ -71,11 +71,23 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
     ASSERT_NE(nullptr, DUIEditHelper::getSingletonPtr());
     EXPECT_NE(nullptr, DUIEditHelper::getSingletonPtr()->GetModule());
 
-    // The paint engine is not registered yet: its default is neither named nor made.
-    DMString name;
-    app->GetDefaultClass(name, REGTYPE_DRAW);
-    EXPECT_TRUE(name.IsEmpty());
-    EXPECT_EQ(402, app->CreateRegisteredObject(&res, nullptr, REGTYPE_DRAW));
+    // Types without a cached object still have their named defaults.
+    struct Named { int type; const wchar_t* cls; };
+    for (const Named& n : {Named{REGTYPE_SKIN, L"imglist"}, Named{REGTYPE_STYLE, L"style"},
+                           Named{REGTYPE_LAYOUT, L"DMLayoutImpl"}, Named{REGTYPE_IMGDECODER, L"DMImgDecoderImpl"},
+                           Named{REGTYPE_DRAW, L"DMDrawImpl"}, Named{REGTYPE_TOOLTIP, L"DMTooltipImpl"}}) {
+        DMString name;
+        EXPECT_EQ(0, app->GetDefaultClass(name, n.type));
+        EXPECT_STREQ(n.cls, name) << n.type;
+        DMBase* obj = nullptr;
+        ASSERT_EQ(0, app->CreateRegisteredObject(&obj, nullptr, n.type)) << n.type;
+        ASSERT_NE(nullptr, obj);
+        obj->Release();
+    }
+    // No default for the control types.
+    DMString none;
+    app->GetDefaultClass(none, REGTYPE_WINDOW);
+    EXPECT_TRUE(none.IsEmpty());
 
     // Types without a cached default leave the output untouched.
     DMBase* untouched = reinterpret_cast<DMBase*>(1);

@@ -2,6 +2,7 @@
 
 #include "DMApp.h"
 #include "DMAttributeImpl.h"
+#include "DMDrawImpl.h"
 #include "DMImg9SkinImpl.h"
 #include "DMImgDecoderImpl.h"
 #include "DMImgListSkinImpl.h"
@@ -29,8 +30,7 @@ void Reg(DMApp* app)
 } // namespace
 
 // Every answer is ignored: a class that cannot be registered is absent, and a default that
-// cannot be named or created stays unset. Classes of the layers not built yet join these rows
-// with their layers; their defaults are named already and simply fail until then.
+// cannot be named or created stays unset. The controls join these rows as they are built.
 void DMPluginImpl::Install()
 {
     DMApp* app = DMApp::getSingletonPtr();
@@ -44,6 +44,7 @@ void DMPluginImpl::Install()
     app->SetDefaultClass(L"DMResFolderImpl", REGTYPE_RES);
     Reg<DMRenderImpl>(app);
     app->SetDefaultClass(L"DMRenderImpl", REGTYPE_RENDER);
+    Reg<DMDrawImpl>(app);
     app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
     Reg<DMImgListSkinImpl>(app);
     app->SetDefaultClass(L"imglist", REGTYPE_SKIN);

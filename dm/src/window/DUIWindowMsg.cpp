@@ -1,6 +1,10 @@
 // DUI messages: delivery, the base message map, showing, enabling and destroying, events and
-// invalidation.
+// invalidation, the mouse, focus and capture, cursor, host timers and tooltip data.
 #include "DUIWindow.h"
+
+#include <windowsx.h>
+
+#include "DMToolTipInfo.h"
 
 namespace DM {
 
@@ -42,6 +46,43 @@ BOOL DUIWindow::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESUL
         break;
     case WM_WINDOWPOSCHANGED:
         lResult = OnWindowPosChanged(reinterpret_cast<const RECT*>(lParam));
+        break;
+    case WM_SIZE:
+        OnSize((UINT)wParam, SIZE{(LONG)(short)LOWORD(lParam), (LONG)(short)HIWORD(lParam)});
+        break;
+    case WM_SETFOCUS:
+        OnSetFocus((DUIWND)wParam);
+        break;
+    case WM_KILLFOCUS:
+        OnKillFocus((DUIWND)wParam);
+        break;
+    case WM_PAINT:
+        OnPaint(reinterpret_cast<IDMCanvas*>(wParam));
+        break;
+    case WM_ERASEBKGND:
+        lResult = OnEraseBkgnd(reinterpret_cast<IDMCanvas*>(wParam));
+        break;
+    case WM_NCPAINT:
+        OnNcPaint(reinterpret_cast<IDMCanvas*>(wParam));
+        break;
+    case WM_MOUSEMOVE:
+        OnMouseMove((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_LBUTTONUP:
+        OnLButtonUp((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_MOUSEWHEEL:
+        lResult = OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam),
+                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_MOUSEHOVER:
+        OnMouseHover(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
         break;
     default:
         SetMsgHandled(FALSE);
@@ -181,6 +222,160 @@ int DUIWindow::FireEvent(DMEventArgs* pEvt)
     if (m_pContainer)
         return m_pContainer->DispatchEvent(pEvt);
     return DM_ECODE_FAIL;
+}
+
+int DUIWindow::BroadcastEvent(DMEventArgs* pEvt)
+{
+    if (!pEvt || !pEvt->IsValid())
+        return DM_ECODE_FAIL;
+    FireEvent(pEvt);
+    for (DUIWindow* p = m_pFirstChild; p; p = p->m_pNextSibling)
+        p->BroadcastEvent(pEvt);
+    return pEvt->m_iHandleCount <= 0 ? DM_ECODE_FAIL : DM_ECODE_OK;
+}
+
+// ---- mouse ----
+
+void DUIWindow::OnLButtonDown(UINT, POINT)
+{
+    if (m_pDUIXmlInfo->m_bFocusable)
+        SetFocus();
+    if (m_pDUIXmlInfo->m_bDrag) {
+        // The system's move loop runs until the button is released.
+        if (HWND hWnd = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr)
+            ::SendMessageW(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+        return;
+    }
+    SetCapture();
+    ModifyState(DUIWNDSTATE_PushDown, 0, true);
+}
+
+void DUIWindow::OnLButtonUp(UINT, POINT pt)
+{
+    ReleaseCapture();
+    ModifyState(0, DUIWNDSTATE_PushDown, true);
+    const RECT& rc = m_rcWindow;
+    bool bInside = pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+    if (bInside && (GetId() != 0 || !m_pDUIXmlInfo->m_strName.IsEmpty())) {
+        DMEventCmdArgs evt(this);
+        FireEvent(&evt);
+    }
+}
+
+LRESULT DUIWindow::OnMouseWheel(UINT, short, POINT)
+{
+    // The wheel climbs until an ancestor handles it.
+    if (!m_pParent || !m_pCurMsg)
+        return 0;
+    return m_pParent->SendDuiMessage(WM_MOUSEWHEEL, m_pCurMsg->wParam, m_pCurMsg->lParam);
+}
+
+void DUIWindow::OnMouseHover(WPARAM, POINT)
+{
+    // The mouse came back over a pressed control.
+    if (HasContainerCapture())
+        ModifyState(DUIWNDSTATE_PushDown, 0);
+    ModifyState(DUIWNDSTATE_Hover, 0);
+    if (NeedRedrawOnStateChange())
+        InvalidateRect(&m_rcWindow);
+}
+
+void DUIWindow::OnMouseLeave()
+{
+    if (HasContainerCapture())
+        ModifyState(0, DUIWNDSTATE_PushDown);
+    ModifyState(0, DUIWNDSTATE_Hover);
+    if (NeedRedrawOnStateChange())
+        InvalidateRect(&m_rcWindow);
+}
+
+// ---- focus, capture, cursor, timers ----
+
+void DUIWindow::OnSetFocus(DUIWND)
+{
+    DMEventSetFocusArgs evt(this);
+    FireEvent(&evt);
+    InvalidateRect(&m_rcWindow);
+}
+
+void DUIWindow::OnKillFocus(DUIWND)
+{
+    DMEventKillFocusArgs evt(this);
+    FireEvent(&evt);
+    InvalidateRect(&m_rcWindow);
+}
+
+int DUIWindow::SetFocus()
+{
+    return m_pContainer ? m_pContainer->SetFocus(m_hDUIWnd) : DM_ECODE_FAIL;
+}
+
+int DUIWindow::KillFocus()
+{
+    if (HasContainerFocus())
+        return m_pContainer->SetFocus(0);
+    return DM_ECODE_OK;
+}
+
+int DUIWindow::SetCapture()
+{
+    return m_pContainer ? m_pContainer->SetCapture(m_hDUIWnd, nullptr) : DM_ECODE_FAIL;
+}
+
+int DUIWindow::ReleaseCapture()
+{
+    return m_pContainer ? m_pContainer->ReleaseCapture() : DM_ECODE_FAIL;
+}
+
+DUIWND DUIWindow::GetCapture()
+{
+    DUIWND hCapture = 0;
+    if (m_pContainer)
+        m_pContainer->GetCapture(&hCapture);
+    return hCapture;
+}
+
+int DUIWindow::OnSetCursor(const POINT&)
+{
+    IDMStyle* pStyle = GetStyle();
+    HCURSOR hCursor = nullptr;
+    if (!pStyle || pStyle->GetCursor(&hCursor) != DM_ECODE_OK || !hCursor)
+        return DM_ECODE_FAIL;
+    ::SetCursor(hCursor);
+    return DM_ECODE_OK;
+}
+
+int DUIWindow::SetTimer(UINT uTimerId, UINT uElapse)
+{
+    HWND hWnd = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
+    if (!hWnd)
+        return DM_ECODE_FAIL;
+    return ::SetTimer(hWnd, DUIMakeTimerId(uTimerId, m_hDUIWnd), uElapse, nullptr) ? DM_ECODE_OK : DM_ECODE_FAIL;
+}
+
+int DUIWindow::KillTimer(UINT uTimerId)
+{
+    if (HWND hWnd = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr)
+        ::KillTimer(hWnd, DUIMakeTimerId(uTimerId, m_hDUIWnd));
+    return DM_ECODE_OK;
+}
+
+int DUIWindow::GetTipInfo(int, int, DMToolTipInfo* pInfo)
+{
+    if (!pInfo || (m_pDUIXmlInfo->m_strTipText.IsEmpty() && m_pDUIXmlInfo->m_strTipXmlId.IsEmpty()))
+        return DM_ECODE_FAIL;
+    pInfo->hDUIWnd = m_hDUIWnd;
+    pInfo->iDelay = m_pDUIXmlInfo->m_iTipDelay;
+    pInfo->iSpan = m_pDUIXmlInfo->m_iTipSpan;
+    pInfo->rcTarget = m_rcWindow;
+    pInfo->strTip = GetTransText(m_pDUIXmlInfo->m_strTipText);
+    pInfo->strXmlId = m_pDUIXmlInfo->m_strTipXmlId;
+    pInfo->rcFlags = m_pDUIXmlInfo->m_rcTipFlags;
+    if (m_pContainer) {
+        pInfo->rcScreenTarget = m_rcWindow;
+        m_pContainer->ClientToScreenRect(&pInfo->rcScreenTarget);
+    }
+    return DM_ECODE_OK;
 }
 
 int DUIWindow::InvalidateRect(const RECT* lpRect)
