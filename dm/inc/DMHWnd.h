@@ -1,0 +1,176 @@
+// The top-level host window: a hidden-at-birth Win32 popup that carries a tree of drawn
+// controls whose root is the host itself, built from a layout. It paints the tree through its
+// paint engine into a back buffer and shows it by BitBlt, or by a layered update when the host
+// is translucent (an auxiliary window then receives the paint requests).
+//
+// The host is the container of its tree. Routing of input inside the tree belongs to the
+// container: the host hands every mouse, key, focus and cursor message to DispatchHostMessage.
+//
+// Reference-counted through its control part: the final Release deletes the host.
+#pragma once
+
+#include "DMCWnd.h"
+#include "DMHWnd_XmlInfo.h"
+#include "DMMsgLoop.h"
+#include "DMSmartPtrT.h"
+#include "DUIWindow.h"
+#include "IDMContainer.h"
+#include "IDMDraw.h"
+#include "IDMToolTip.h"
+
+namespace DM {
+
+class DMHWnd;
+class DMEventArgs;
+
+// Receives the paint requests of a translucent host and has the host present its image.
+class DMDummyWnd : public DMCWnd
+{
+public:
+    explicit DMDummyWnd(DMHWnd* pOwner) : m_pOwner(pOwner) {}
+    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                             DWORD dwMsgMapID = 0) override;
+
+    DMHWnd* m_pOwner;
+};
+
+class DMHWnd : public DMCWnd, public IDMContainer, public DUIWindow
+{
+    DMDECLARE_CLASS_NAME(DMHWnd, DUIWindow, L"hwnd", L"window", REGTYPE_WINDOW)
+public:
+    DMHWnd();
+    ~DMHWnd() override;
+
+    // Both bases carry a message-handled flag; the window's map uses the wrapper's.
+    using DMCWnd::IsMsgHandled;
+    using DMCWnd::m_bMsgHandled;
+    using DMCWnd::SetMsgHandled;
+    using DUIWindow::InvalidateRect;
+
+    // ---- creation ----
+    // The existing handle when the host has a window; else CreateEx with "DMWindow",
+    // WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, hidden.
+    HWND Create(const wchar_t* lpszLayout, int x = 0, int y = 0, int cx = 0, int cy = 0, HWND hWndParent = nullptr,
+                bool bShadow = false);
+    HWND CreateEx(const wchar_t* lpszLayout, const wchar_t* lpszWindowName, DWORD dwStyle, DWORD dwExStyle, int x,
+                  int y, int cx, int cy, HWND hWndParent, PVOID lpParam, bool bShadow = false);
+    HWND CreateFromBuffer(const void* pXml, size_t size, const wchar_t* lpszWindowName, DWORD dwStyle,
+                          DWORD dwExStyle, int x, int y, int cx, int cy, HWND hWndParent, PVOID lpParam,
+                          bool bShadow = false);
+    // Build the tree from the pack's layout item or from XML bytes; a missing item, a parse
+    // failure or a document without "dm" leaves the tree empty. 0.
+    int LoadLayout(const wchar_t* lpszLayout);
+    int LoadLayoutFromBuffer(const void* pXml, size_t size);
+    // Tooltip, styles, translucency, title, the initial size and the first invalidation. 0.
+    int InitHostWindow();
+
+    // The record first, then the root control.
+    int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
+
+    // ---- painting ----
+    // Points the cached canvas at what the window shows (the paint canvas itself, or a copy
+    // with the colour adjustment applied). 0 when ready, 1 when there is nothing to show.
+    int UpdateCachedCanvas(const RECT* lpRect);
+    void RedrawAll();
+    // Renders what is pending and shows it.
+    void RenderAndPresent(HDC hdc);
+    virtual void DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly);
+    int UpdateLayered(IDMCanvas* pCanvas, BYTE alpha, const RECT* lpDirty);
+
+    // ---- hooks for derived windows ----
+    virtual void OnRootTimer(int idTimer);
+    virtual void AfterCreate() {}
+    virtual void AfterDestroy();
+    // The events that leave the control tree; 1: not handled.
+    virtual int OnEvent(DMEventArgs* pEvt);
+
+    // ---- the container ----
+    // Routes a host message into the tree. The host itself routes nothing: input routing is
+    // the container's, which takes this place.
+    LRESULT DispatchHostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override { return 0; }
+    int SetFocus(DUIWND) override { return 5; }
+    int GetFocus(DUIWND* phDUIWnd) override;
+    int SetCapture(DUIWND, DUIWND* = nullptr) override { return 5; }
+    int GetCapture(DUIWND* phDUIWnd) override;
+    int ReleaseCapture() override { return 5; }
+    int RegisterDropTarget(DUIWND, IDropTarget*) override { return 5; }
+    int UnregisterDropTarget(DUIWND) override { return 5; }
+    int DispatchEvent(DMEventArgs* pEvt) override { return OnEvent(pEvt); }
+    int GetDrawObject(IDMDraw** ppDraw) override;
+    int GetCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas** ppCanvas) override;
+    int ReleaseCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas* pCanvas) override;
+    HWND GetHostHwnd() override { return m_hWnd; }
+    int GetContainerRect(RECT* lpRect) override;
+    int IsOpaque() override { return !m_pHWndXmlInfo->m_bTranslucent; }
+    int UpdateHostWindow() override;
+    int RedrawNow() override;
+    int InvalidateRect(const RECT* lpRect, DUIWND hDUIWnd) override;
+    int ClientToScreenRect(RECT* lpRect) override;
+    int IsCanvasCurrent() override { return !m_bNeedRedraw; }
+    IDMAccelMgr* GetAccelMgr() override { return nullptr; }
+    int AddTimeline(IDMTimeline*) override { return 5; }
+    int RemoveTimeline(IDMTimeline*) override { return 5; }
+    int TickTimelines() override { return 5; }
+    int GetTransId(DMString* pTransId) override;
+    // The control under the mouse as the container tracks it; 0 for none.
+    virtual DUIWND GetHoverWnd() { return 0; }
+
+    // ---- the window's map ----
+    // Derived maps run their entries first and chain here. A C++ exception from a handler
+    // ends the process through the unhandled-exception filter; none leaves the map.
+    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                             DWORD dwMsgMapID = 0) override;
+
+    DMHWnd_XmlInfo* GetHWndXmlInfo() const { return m_pHWndXmlInfo; }
+    IDMDraw* GetDraw() const { return m_pDraw; }
+    // What the window shows now; null before the first presentation.
+    IDMCanvas* GetCachedCanvas() const { return m_pHostCanvas; }
+    IDMToolTip* GetToolTip() const { return m_pToolTip; }
+    DMMsgLoop* GetMsgLoop() const { return m_pMsgLoop; }
+    DMDummyWnd& GetDummyWnd() { return m_dummyWnd; }
+    // The paint engine named by "regdraw": 1 when no such class can be made.
+    int ReplaceDraw(const wchar_t* lpszClassName);
+    // The auxiliary window of a translucent host: shown, fully transparent, owned by the host.
+    void CreateDummyWnd();
+    // Where paint requests go: the auxiliary window of a translucent host (null when it does
+    // not exist), else the host.
+    HWND GetPaintTarget();
+
+protected:
+    BOOL RunMsgMap(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    void OnPaint(HDC hdc);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(LPMINMAXINFO lpMMI);
+    void OnDestroy();
+    void OnTimer(UINT_PTR idEvent);
+    void OnMove(int x, int y);
+    LRESULT OnMouseMove(WPARAM wParam, int x, int y);
+    void OnMouseLeave();
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCursor(HWND hWnd, UINT nHitTest, UINT uMsg);
+    LRESULT OnNcCalcSize(BOOL bCalcValidRects, LPARAM lParam);
+    LRESULT OnNcHitTest(int x, int y);
+    LRESULT OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateApp(UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    // Creation once the layout is loaded (or was not): set-up, drop target, bookkeeping.
+    HWND FinishCreate();
+    // The old tooltip leaves the loop and its popup goes before the reference does.
+    void ReleaseToolTip();
+    int BuildFromDocument(DMXmlDocument& doc);
+
+    DMSmartPtrT<IDMCanvas> m_pHostCanvas;   // what the window shows
+    DMSmartPtrT<IDMDraw> m_pDraw;
+    DMDummyWnd m_dummyWnd;
+    bool m_bTrackFlag;
+    DMHWnd_XmlInfo* m_pHWndXmlInfo;
+    DMSmartPtrT<IDMToolTip> m_pToolTip;
+    bool m_bNeedRedraw;
+    DMMsgLoop* m_pMsgLoop;
+
+private:
+    friend class DMHWnd_XmlInfo;
+};
+
+} // namespace DM

@@ -1,0 +1,55 @@
+// The attribute record of a host window: the "dm" element's own attributes (size limits,
+// resizing, translucency and alpha, the colour adjustment, title and the classes of the
+// tooltip and paint engine). Attributes it does not take go on to the root control.
+#pragma once
+
+#include "DMAttr.h"
+#include "DMStringT.h"
+
+namespace DM {
+
+class DMHWnd;
+
+DMATTR_GROUP(DMHWndAttr,
+             SIZE_initsize, SIZE_minsize, SIZE_maxsize, bool_bresize, bool_btranslucent, BYTE_alpha,
+             INT_h, INT_s, INT_l, RECT_maxinset, STRING_title, STRING_regtip, STRING_regdraw,
+             STRING_transid)
+
+class DMHWnd_XmlInfo : public DMDataBase
+{
+public:
+    explicit DMHWnd_XmlInfo(DMHWnd* pOwner);
+
+    // 1 for names it does not know and for rejected values, else 0. A change made with
+    // bLoading false while the window exists takes effect at once.
+    int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
+
+    // Back to the defaults before a layout is read; maxinset and the strings stay.
+    void Reset();
+    // Switches a live window between translucent and opaque.
+    void OnAttributeTranslucent(bool bTranslucent);
+
+    SIZE m_szInit = {200, 200};
+    SIZE m_szMin = {0, 0};
+    SIZE m_szMax = {-1, -1};        // -1: no limit on that axis
+    RECT m_rcMaxInset = {0, 0, 0, 0};
+    bool m_bResize = false;
+    bool m_bTranslucent = false;
+    BYTE m_byAlpha = 255;
+    int m_H = 0;                     // -180..180
+    int m_S = 100;                   // 0..200
+    int m_L = 100;                   // 0..200
+    DMString m_strTitle;
+    DMString m_strRegTip;
+    DMString m_strRegDraw;
+    DMString m_strTransId;
+    DMHWnd* m_pOwner;                // borrowed: the owner holds the record
+
+private:
+    bool IsLive(bool bLoading) const;
+    int SetLimit(SIZE& field, const wchar_t* value, bool bLoading, bool bMin);
+    int SetHsl(int& field, const wchar_t* value, bool bLoading, int lo, int hi);
+    void ApplyAlpha();
+};
+
+} // namespace DM

@@ -1,0 +1,378 @@
+// Host window: the window's message map, sizing, the frameless non-client area, timers and
+// the hand-over of input to the container.
+#include "DMHWnd.h"
+
+#include "DMApp.h"
+
+namespace DM {
+
+namespace {
+
+inline int SignedX(LPARAM lParam) { return (int)(short)LOWORD(lParam); }
+inline int SignedY(LPARAM lParam) { return (int)(short)HIWORD(lParam); }
+
+// Within this many pixels of an edge a resizable host answers the border hit codes.
+const int kResizeBorder = 5;
+
+// A C++ exception escaping a handler is a crash: it goes to the process's unhandled-exception
+// filter (which writes the crash dump) and the process ends, as for any other fault.
+[[noreturn]] void EndOnUncaughtException(UINT uMsg)
+{
+    const DWORD kCode = 0xE06D7363;   // the code the system gives C++ exceptions
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = kCode;
+    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    record.ExceptionAddress = (PVOID)&EndOnUncaughtException;
+    record.NumberParameters = 1;
+    record.ExceptionInformation[0] = uMsg;
+    CONTEXT context = {};
+    ::RtlCaptureContext(&context);
+    EXCEPTION_POINTERS pointers = {&record, &context};
+    LPTOP_LEVEL_EXCEPTION_FILTER filter = ::SetUnhandledExceptionFilter(nullptr);
+    ::SetUnhandledExceptionFilter(filter);
+    if (filter)
+        filter(&pointers);
+    ::TerminateProcess(::GetCurrentProcess(), kCode);
+    for (;;)
+        ::ExitProcess(kCode);
+}
+
+} // namespace
+
+BOOL DMHWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                                 DWORD dwMsgMapID)
+{
+    if (dwMsgMapID != 0)
+        return FALSE;
+    try {
+        return RunMsgMap(uMsg, wParam, lParam, lResult);
+    } catch (...) {
+        EndOnUncaughtException(uMsg);
+    }
+}
+
+BOOL DMHWnd::RunMsgMap(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
+{
+    DMMsgHandledScope scope(m_bMsgHandled);
+    SetMsgHandled(TRUE);
+    switch (uMsg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = ::BeginPaint(m_hWnd, &ps);
+        OnPaint(hdc);
+        ::EndPaint(m_hWnd, &ps);
+        lResult = 0;
+        break;
+    }
+    case WM_PRINT:
+        RenderAndPresent((HDC)wParam);
+        lResult = 0;
+        break;
+    case WM_SIZE:
+        OnSize((UINT)wParam, SignedX(lParam), SignedY(lParam));
+        lResult = 0;
+        break;
+    case WM_GETMINMAXINFO:
+        OnGetMinMaxInfo((LPMINMAXINFO)lParam);
+        lResult = 0;
+        break;
+    case WM_DESTROY:
+        OnDestroy();
+        lResult = 0;
+        break;
+    case WM_ACTIVATE:
+        ::SetFocus(LOWORD(wParam) != WA_INACTIVE ? m_hWnd : nullptr);
+        lResult = 0;
+        break;
+    case WM_NCACTIVATE:
+        lResult = 1;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        DispatchHostMessage(uMsg, 0, 0);
+        lResult = 0;
+        break;
+    case WM_TIMER:
+        OnTimer((UINT_PTR)wParam);
+        lResult = 0;
+        break;
+    case WM_MOVE:
+        OnMove(SignedX(lParam), SignedY(lParam));
+        lResult = 0;
+        break;
+    case WM_MOUSEMOVE:
+        lResult = OnMouseMove(wParam, SignedX(lParam), SignedY(lParam));
+        break;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        lResult = 0;
+        break;
+    case WM_MOUSEWHEEL:
+        lResult = OnMouseWheel(wParam, lParam);
+        break;
+    case WM_ERASEBKGND:
+        lResult = 1;
+        break;
+    case WM_SETCURSOR:
+        lResult = OnSetCursor((HWND)wParam, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_CREATE:
+        DUIWindow::SetContainer(this);
+        lResult = 0;
+        break;
+    case WM_NCCREATE:
+        lResult = 1;
+        break;
+    case WM_NCCALCSIZE:
+        lResult = OnNcCalcSize((BOOL)wParam, lParam);
+        break;
+    case WM_NCHITTEST:
+        lResult = OnNcHitTest(SignedX(lParam), SignedY(lParam));
+        break;
+    case WM_ACTIVATEAPP:
+        lResult = OnActivateApp(uMsg, wParam, lParam);
+        break;
+    default:
+        if (DMMsgInRange(uMsg, WM_MOUSEFIRST, WM_XBUTTONDBLCLK))
+            lResult = OnMouseMessage(uMsg, wParam, lParam);
+        else if (DMMsgInRange(uMsg, WM_KEYFIRST, WM_UNICHAR)
+                 || DMMsgInRange(uMsg, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION) || uMsg == WM_IME_CHAR)
+            lResult = OnKeyMessage(uMsg, wParam, lParam);
+        else
+            return FALSE;
+        break;
+    }
+    return IsMsgHandled();
+}
+
+BOOL DMDummyWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                                     DWORD dwMsgMapID)
+{
+    if (dwMsgMapID != 0 || uMsg != WM_PAINT)
+        return FALSE;
+    DMMsgHandledScope scope(m_bMsgHandled);
+    SetMsgHandled(TRUE);
+    PAINTSTRUCT ps;
+    ::BeginPaint(m_hWnd, &ps);
+    try {
+        if (m_pOwner)
+            m_pOwner->RenderAndPresent(nullptr);
+    } catch (...) {
+        EndOnUncaughtException(uMsg);
+    }
+    ::EndPaint(m_hWnd, &ps);
+    lResult = 0;
+    return IsMsgHandled();
+}
+
+void DMHWnd::OnSize(UINT nType, int cx, int cy)
+{
+    if (::IsIconic(m_hWnd) || cx == 0 || cy == 0)
+        return;
+    if (m_pDraw)
+        m_pDraw->ResizeCanvas(cx, cy);
+    m_bNeedRedraw = true;
+    RECT rc = {0, 0, cx, cy};
+    DUIWindow::Move(&rc);
+    if (m_pDraw)
+        m_pDraw->InvalidateRect(0, &GetWindowRectRef(), RGN_COPY);
+    if (HWND hTarget = GetPaintTarget())
+        ::InvalidateRect(hTarget, nullptr, FALSE);
+}
+
+void DMHWnd::OnGetMinMaxInfo(LPMINMAXINFO lpMMI)
+{
+    HMONITOR hMon = ::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONULL);
+    MONITORINFO mi;
+    mi.cbSize = sizeof(mi);
+    if (!hMon || !::GetMonitorInfoW(hMon, &mi) || !m_pHWndXmlInfo)
+        return;
+    const RECT& work = mi.rcWork;
+    const RECT& mon = mi.rcMonitor;
+    const RECT& in = m_pHWndXmlInfo->m_rcMaxInset;
+    LONG W = labs(work.right - work.left), H = labs(work.bottom - work.top);
+    // One pixel beyond each side of the work area, so no border of the frameless window shows.
+    lpMMI->ptMaxPosition.x = labs(work.left - mon.left) + in.left - 1;
+    lpMMI->ptMaxPosition.y = labs(work.top - mon.top) + in.top - 1;
+    lpMMI->ptMaxSize.x = W - in.right - in.left + 2;
+    lpMMI->ptMaxSize.y = H - in.bottom - in.top + 2;
+    lpMMI->ptMinTrackSize.x = m_pHWndXmlInfo->m_szMin.cx;
+    lpMMI->ptMinTrackSize.y = m_pHWndXmlInfo->m_szMin.cy;
+    lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
+    if (m_pHWndXmlInfo->m_szMax.cx != -1)
+        lpMMI->ptMaxTrackSize.x = m_pHWndXmlInfo->m_szMax.cx;
+    if (m_pHWndXmlInfo->m_szMax.cy != -1)
+        lpMMI->ptMaxTrackSize.y = m_pHWndXmlInfo->m_szMax.cy;
+}
+
+void DMHWnd::OnDestroy()
+{
+    SendDuiMessage(WM_DESTROY);
+    m_pDraw.Release();
+    ReleaseToolTip();
+    if (m_dummyWnd.IsWindow())
+        m_dummyWnd.DestroyWindow();
+    // No drop target was registered: nothing to revoke.
+    if (DUIWndPool* pool = DUIWndPool::GetPool())
+        pool->RemoveMainWindow(GetDUIWnd());
+    AfterDestroy();
+}
+
+void DMHWnd::OnTimer(UINT_PTR idEvent)
+{
+    UINT id = (UINT)idEvent;
+    if (!(id & 0x80000000u)) {
+        SetMsgHandled(FALSE);
+        return;
+    }
+    DUIWND hDUIWnd = (DUIWND)(id & 0xFFFFFFu);
+    int idTimer = (int)((id >> 24) & 0x7Fu);
+    DUIWndPool* pool = DUIWndPool::GetPool();
+    DUIWindow* pWnd = pool ? pool->FindWindowByHandle(hDUIWnd) : nullptr;
+    if (!pWnd)
+        ::KillTimer(m_hWnd, idEvent);
+    else if (pWnd == static_cast<DUIWindow*>(this))
+        OnRootTimer(idTimer);
+    else
+        pWnd->SendDuiMessage(WM_TIMER, (WPARAM)idTimer, 0);
+}
+
+void DMHWnd::OnRootTimer(int idTimer)
+{
+    if (idTimer == 2)
+        TickTimelines();
+}
+
+void DMHWnd::OnMove(int x, int y)
+{
+    // Real-window controls follow their hosts once their base exists; the default
+    // procedure still sees the move.
+    SetMsgHandled(FALSE);
+}
+
+LRESULT DMHWnd::OnMouseMove(WPARAM wParam, int x, int y)
+{
+    if (!m_bTrackFlag) {
+        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+        m_bTrackFlag = ::TrackMouseEvent(&tme) != FALSE;
+    }
+    OnMouseMessage(WM_MOUSEMOVE, wParam, MAKELPARAM(x, y));
+    return 0;
+}
+
+void DMHWnd::OnMouseLeave()
+{
+    m_bTrackFlag = false;
+    DispatchHostMessage(WM_MOUSELEAVE, 0, 0);
+}
+
+LRESULT DMHWnd::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    DispatchHostMessage(uMsg, wParam, lParam);
+    if (m_pToolTip && ::IsWindow(m_hWnd)) {
+        DUIWND hHover = GetHoverWnd();
+        DUIWndPool* pool = DUIWndPool::GetPool();
+        DUIWindow* pHover = hHover && pool ? pool->FindWindowByHandle(hHover) : nullptr;
+        if (!pHover || pHover->IsDisabled(true)) {
+            m_pToolTip->Hide();
+        } else {
+            DMToolTipInfo info;
+            info.iDelay = 500;
+            info.iSpan = 5000;
+            info.rcFlags = {-1, 0, 0, 0};
+            if (pHover->GetTipInfo(SignedX(lParam), SignedY(lParam), &info) == DM_ECODE_OK)
+                m_pToolTip->UpdateTip(&info);
+            else
+                m_pToolTip->Hide();
+        }
+    }
+    return 0;
+}
+
+LRESULT DMHWnd::OnMouseWheel(WPARAM wParam, LPARAM lParam)
+{
+    if (!::IsWindowEnabled(m_hWnd))
+        return 0;
+    POINT pt = {SignedX(lParam), SignedY(lParam)};
+    ::ScreenToClient(m_hWnd, &pt);
+    return DispatchHostMessage(WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x, pt.y)) != 0;
+}
+
+LRESULT DMHWnd::OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_SYSKEYDOWN || uMsg == WM_SYSKEYUP) {
+        DUIWND hFocus = 0;
+        GetFocus(&hFocus);
+        DUIWndPool* pool = DUIWndPool::GetPool();
+        DUIWindow* pFocus = hFocus && pool ? pool->FindWindowByHandle(hFocus) : nullptr;
+        // System keys reach the default procedure unless the focused control asks for them.
+        if (!pFocus || pFocus->GetDlgCode() >= 0) {
+            SetMsgHandled(FALSE);
+            return 0;
+        }
+    }
+    LRESULT r = DispatchHostMessage(uMsg, wParam, lParam);
+    SetMsgHandled(DUIWindow::IsMsgHandled());
+    return r;
+}
+
+LRESULT DMHWnd::OnActivateApp(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!::IsWindow(m_hWnd))
+        return 0;
+    return DispatchHostMessage(uMsg, wParam, lParam);
+}
+
+LRESULT DMHWnd::OnSetCursor(HWND hWnd, UINT nHitTest, UINT uMsg)
+{
+    if (hWnd != m_hWnd)
+        return 0;
+    if (nHitTest != HTCLIENT)
+        return DefCurrentMessage() ? 1 : 0;
+    POINT pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hWnd, &pt);
+    return DispatchHostMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y)) ? 1 : 0;
+}
+
+LRESULT DMHWnd::OnNcCalcSize(BOOL bCalcValidRects, LPARAM lParam)
+{
+    if (!bCalcValidRects || !(DMCWndBase::GetStyle() & WS_POPUP))
+        return 0;
+    NCCALCSIZE_PARAMS* params = (NCCALCSIZE_PARAMS*)lParam;
+    WINDOWPOS* pos = params ? params->lppos : nullptr;
+    if (!pos || (pos->flags & SWP_NOSIZE))
+        return 0;
+    // The whole window is client area: no frame.
+    RECT& rc = params->rgrc[0];
+    if (pos->flags & SWP_NOMOVE) {
+        POINT pt = {0, 0};
+        ::ClientToScreen(m_hWnd, &pt);
+        rc.left = pt.x;
+        rc.top = pt.y;
+    } else {
+        rc.left = pos->x;
+        rc.top = pos->y;
+    }
+    rc.right = rc.left + pos->cx;
+    rc.bottom = rc.top + pos->cy;
+    return 0;
+}
+
+LRESULT DMHWnd::OnNcHitTest(int x, int y)
+{
+    if (!m_pHWndXmlInfo || !m_pHWndXmlInfo->m_bResize || ::IsZoomed(m_hWnd))
+        return HTCLIENT;
+    POINT pt = {x, y};
+    ::ScreenToClient(m_hWnd, &pt);
+    const RECT& rc = GetWindowRectRef();
+    bool bBottom = pt.y > rc.bottom - kResizeBorder;
+    bool bTop = pt.y < kResizeBorder;
+    if (pt.x > rc.right - kResizeBorder)
+        return bBottom ? HTBOTTOMRIGHT : bTop ? HTTOPRIGHT : HTRIGHT;
+    if (pt.x < kResizeBorder)
+        return bBottom ? HTBOTTOMLEFT : bTop ? HTTOPLEFT : HTLEFT;
+    return bBottom ? HTBOTTOM : bTop ? HTTOP : HTCLIENT;
+}
+
+} // namespace DM

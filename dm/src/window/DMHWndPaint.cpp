@@ -1,0 +1,230 @@
+// Host window: showing the paint engine's canvas (BitBlt, or the layered update of a
+// translucent host), the colour-adjusted cached canvas and the painting side of the container.
+#include "DMHWnd.h"
+
+#include "DMApp.h"
+#include "DMDC.h"
+#include "IDMRender.h"
+
+namespace DM {
+
+namespace {
+
+typedef BOOL(WINAPI* PFNUPDATELAYEREDWINDOWINDIRECT)(HWND, const UPDATELAYEREDWINDOWINFO*);
+
+DMSmartPtrT<IDMRender> DefaultRender()
+{
+    DMSmartPtrT<IDMRender> render;
+    DMApp* app = DMApp::getSingletonPtr();
+    DMBase* pObj = nullptr;
+    if (app && app->GetDefaultObject(&pObj, REGTYPE_RENDER) == DM_ECODE_OK && pObj) {
+        if (IDMRender* p = dynamic_cast<IDMRender*>(pObj))
+            render = p;   // takes the reference
+        else
+            pObj->Release();
+    }
+    return render;
+}
+
+DMSmartPtrT<IDMCanvas> NewCanvas(int cx, int cy)
+{
+    DMSmartPtrT<IDMCanvas> canvas;
+    DMSmartPtrT<IDMRender> render = DefaultRender();
+    if (render)
+        render->CreateCanvas(cx, cy, &canvas);
+    return canvas;
+}
+
+} // namespace
+
+void DMHWnd::OnPaint(HDC hdc)
+{
+    if (!m_pDraw || m_pDraw->IsPending() || !IsOpaque()) {
+        RenderAndPresent(hdc);
+        return;
+    }
+    RECT rcClip;
+    ::GetClipBox(hdc, &rcClip);
+    DrawCanvasToDC(hdc, &rcClip, false);
+}
+
+void DMHWnd::RenderAndPresent(HDC hdc)
+{
+    if (!m_pDraw)
+        return;
+    m_bNeedRedraw = false;
+    DMArrayT<RECT> rects;
+    m_pDraw->GetInvalidateRects(&rects);
+    m_pDraw->Render(this);
+    for (int i = 0; i < rects.GetCount(); ++i)
+        DrawCanvasToDC(hdc, &rects[i], false);
+}
+
+void DMHWnd::DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly)
+{
+    RECT rcClient;
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (!m_pDraw || ::IsRectEmpty(&rcClient) || !lpRect)
+        return;
+    RECT r;
+    ::IntersectRect(&r, &rcClient, lpRect);
+    if (UpdateCachedCanvas(&r) != DM_ECODE_OK)
+        return;
+    IDMCanvas* canvas = m_pHostCanvas;
+    HDC hdcCanvas = canvas->GetDC();
+    if (!IsOpaque()) {
+        UpdateLayered(canvas, m_pHWndXmlInfo->m_byAlpha, &r);
+    } else {
+        const RECT& rc = bRectOnly ? *lpRect : rcClient;
+        ::BitBlt(hdc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hdcCanvas, rc.left, rc.top, SRCCOPY);
+    }
+    canvas->ReleaseDC(hdcCanvas);
+}
+
+int DMHWnd::UpdateLayered(IDMCanvas* pCanvas, BYTE alpha, const RECT* lpDirty)
+{
+    RECT wr;
+    ::GetWindowRect(m_hWnd, &wr);
+    if (::IsRectEmpty(&wr) || !pCanvas)
+        return DM_ECODE_FAIL;
+    RECT dirty = wr;
+    if (lpDirty)
+        dirty = *lpDirty;
+    else
+        ::OffsetRect(&dirty, -wr.left, -wr.top);
+    BLENDFUNCTION bf = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+    POINT ptDst = {wr.left, wr.top};
+    SIZE sz = {wr.right - wr.left, wr.bottom - wr.top};
+    POINT ptSrc = {0, 0};
+    HDC hdcCanvas = pCanvas->GetDC();
+
+    DMAppData* data = DMAppData::getSingletonPtr();
+    PFNUPDATELAYEREDWINDOWINDIRECT pfn =
+        data ? (PFNUPDATELAYEREDWINDOWINDIRECT)(void*)data->GetUpdateLayeredWindowIndirect() : nullptr;
+    if (pfn) {
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info), nullptr, &ptDst, &sz, hdcCanvas, &ptSrc, 0, &bf, ULW_ALPHA,
+                                        &dirty};
+        if (pfn(m_hWnd, &info)) {
+            pCanvas->ReleaseDC(hdcCanvas);
+            return DM_ECODE_OK;
+        }
+    }
+    BOOL bOk;
+    {
+        DMAutoDC screen;
+        bOk = ::UpdateLayeredWindow(m_hWnd, screen, &ptDst, &sz, hdcCanvas, &ptSrc, 0, &bf, ULW_ALPHA);
+    }
+    pCanvas->ReleaseDC(hdcCanvas);
+    return bOk ? DM_ECODE_OK : DM_ECODE_FAIL;
+}
+
+int DMHWnd::UpdateCachedCanvas(const RECT* lpRect)
+{
+    DMSmartPtrT<IDMCanvas> paint;   // the temporary reference, released on every way out
+    if (!m_pDraw || m_pDraw->GetCanvas(&paint) != DM_ECODE_OK || !paint)
+        return DM_ECODE_FAIL;
+    const DMHWnd_XmlInfo* info = m_pHWndXmlInfo;
+    if (!info || (info->m_H == 0 && info->m_S == 100 && info->m_L == 100)) {
+        m_pHostCanvas = paint;
+        return DM_ECODE_OK;
+    }
+    SIZE size = {0, 0};
+    paint->GetSize(&size);
+    RECT full = {0, 0, size.cx, size.cy};
+    RECT r = full;
+    if (lpRect)
+        ::IntersectRect(&r, lpRect, &full);
+    if (::IsRectEmpty(&r))
+        return DM_ECODE_FAIL;
+    if (m_pHostCanvas == paint)
+        m_pHostCanvas.Release();
+    if (m_pHostCanvas) {
+        SIZE cur = {0, 0};
+        m_pHostCanvas->GetSize(&cur);
+        if (cur.cx == size.cx && cur.cy == size.cy) {
+            m_pHostCanvas->BitBlt(paint, r.left, r.top, &r, SRCCOPY);
+        } else {
+            m_pHostCanvas->Resize(size.cx, size.cy);
+            m_pHostCanvas->BitBlt(paint, 0, 0, &full, SRCCOPY);
+            r = full;
+        }
+    } else {
+        m_pHostCanvas = NewCanvas(size.cx, size.cy);
+        if (!m_pHostCanvas)
+            return DM_ECODE_FAIL;
+        m_pHostCanvas->BitBlt(paint, 0, 0, &full, SRCCOPY);
+        r = full;
+    }
+    m_pHostCanvas->AdjustHsl(info->m_H, info->m_S, info->m_L, &r);
+    return DM_ECODE_OK;
+}
+
+void DMHWnd::RedrawAll()
+{
+    if (m_pDraw)
+        m_pDraw->InvalidateRect(0, &GetWindowRectRef(), RGN_COPY);
+    if (HWND hTarget = GetPaintTarget())
+        ::InvalidateRect(hTarget, nullptr, FALSE);
+}
+
+int DMHWnd::GetCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas** ppCanvas)
+{
+    if (!ppCanvas || !lpRect || !m_pDraw)
+        return DM_ECODE_FAIL;
+    DMSmartPtrT<IDMCanvas> canvas = NewCanvas(lpRect->right - lpRect->left, lpRect->bottom - lpRect->top);
+    if (!canvas)
+        return DM_ECODE_FAIL;
+    canvas->OffsetViewportOrg(-lpRect->left, -lpRect->top);
+    DMApp* app = DMApp::getSingletonPtr();
+    if (IDMFont* font = app ? app->GetFont(L"") : nullptr)
+        canvas->SelectObject(font);
+    canvas->SetTextColor(DMColorValue(0xFF000000));
+    if (!(dcFlags & 1)) {
+        DMSmartPtrT<IDMCanvas> paint;
+        if (m_pDraw->GetCanvas(&paint) == DM_ECODE_OK && paint)
+            canvas->BitBlt(paint, lpRect->left, lpRect->top, lpRect, SRCCOPY);
+    }
+    *ppCanvas = canvas.Detach();
+    return DM_ECODE_OK;
+}
+
+int DMHWnd::ReleaseCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas* pCanvas)
+{
+    if (lpRect && m_pDraw && !(dcFlags & 1) && !m_bNeedRedraw && pCanvas) {
+        DMSmartPtrT<IDMCanvas> paint;
+        if (m_pDraw->GetCanvas(&paint) == DM_ECODE_OK && paint)
+            paint->BitBlt(pCanvas, lpRect->left, lpRect->top, lpRect, SRCCOPY);
+        HDC hdc = ::GetDC(m_hWnd);
+        DrawCanvasToDC(hdc, lpRect, true);
+        ::ReleaseDC(m_hWnd, hdc);
+    }
+    if (pCanvas)
+        pCanvas->Release();
+    return DM_ECODE_OK;
+}
+
+int DMHWnd::RedrawNow()
+{
+    HDC hdc = ::GetDC(m_hWnd);
+    RenderAndPresent(hdc);
+    ::ReleaseDC(m_hWnd, hdc);
+    return DM_ECODE_OK;
+}
+
+int DMHWnd::InvalidateRect(const RECT* lpRect, DUIWND hDUIWnd)
+{
+    if (!m_pDraw || !lpRect)
+        return DM_ECODE_FAIL;
+    m_pDraw->InvalidateRect(hDUIWnd, lpRect, RGN_OR);
+    if (HWND hTarget = GetPaintTarget())
+        ::InvalidateRect(hTarget, nullptr, FALSE);
+    return DM_ECODE_OK;
+}
+
+int DMHWnd::UpdateHostWindow()
+{
+    ::UpdateWindow(m_dummyWnd.IsWindow() ? m_dummyWnd.m_hWnd : m_hWnd);
+    return DM_ECODE_OK;
+}
+
+} // namespace DM

@@ -1,0 +1,142 @@
+// Host windows presenting their paint engine's canvas: an opaque host blits the rendered tree
+// into the DC it is given, a translucent one pushes it as a layered image, and a colour
+// adjustment is applied to a copy while the paint canvas stays as rendered.
+#include "DMDrawImpl.h"
+#include "DMHWnd.h"
+#include "WindowTestApp.h"
+
+using namespace wintest;
+
+namespace {
+
+// A 32-bit top-down DIB section selected into a memory DC.
+struct DibDC
+{
+    DibDC(int w, int h) : width(w)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        dc = ::CreateCompatibleDC(nullptr);
+        bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+        old = ::SelectObject(dc, bmp);
+    }
+    ~DibDC()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(dc);
+    }
+    DWORD At(int x, int y) const { return bits[y * width + x]; }
+    HDC dc;
+    HBITMAP bmp;
+    HGDIOBJ old;
+    DWORD* bits = nullptr;
+    int width;
+};
+
+DWORD PixelOf(IDMCanvas* canvas, int x, int y)
+{
+    SIZE sz = {0, 0};
+    canvas->GetSize(&sz);
+    DWORD* bits = (DWORD*)canvas->GetPixelBits();
+    return bits ? bits[y * sz.cx + x] : 0xDEADBEEF;
+}
+
+class HostPaint : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        DMRegHelperT<DMDrawImpl> draw;
+        app->Register(draw, true);
+        app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
+        MemRes::Put(L"layout", L"opaque",
+                    L"<dm><root clrbg=\"#0000ffff\"><window name=\"red\" pos=\"10,10,@20,@20\" clrbg=\"#ff0000ff\"/>"
+                    L"</root></dm>");
+        MemRes::Put(L"layout", L"translucent",
+                    L"<dm btranslucent=\"1\"><root clrbg=\"#00ff0080\"/></dm>");
+    }
+    void TearDown() override
+    {
+        if (host && host->IsWindow())
+            host->DestroyWindow();
+        host.Release();
+        WindowApp::TearDown();
+    }
+    DMSmartPtrT<DMHWnd> host;
+};
+
+} // namespace
+
+TEST_F(HostPaint, OpaqueHostBlitsTheRenderedTree)
+{
+    host = new DMHWnd;
+    HWND h = host->Create(L"opaque", 0, 0, 60, 50);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(host->GetDraw());
+    EXPECT_TRUE(host->GetDraw()->IsPending());
+    EXPECT_FALSE(host->IsCanvasCurrent());   // sized, not rendered yet
+
+    DibDC out(60, 50);
+    ::SendMessageW(h, WM_PRINT, (WPARAM)out.dc, 0);
+    EXPECT_FALSE(host->GetDraw()->IsPending());
+    EXPECT_TRUE(host->IsCanvasCurrent());
+    DMSmartPtrT<IDMCanvas> paint;
+    ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
+    EXPECT_EQ((IDMCanvas*)paint, host->GetCachedCanvas());   // no adjustment: the paint canvas itself
+    EXPECT_EQ(PixelOf(paint, 15, 15), out.At(15, 15));
+    EXPECT_EQ(0xFFFF0000u, out.At(15, 15));   // the red child over the blue root
+    EXPECT_EQ(0xFF0000FFu, out.At(45, 40));
+    EXPECT_EQ(PixelOf(paint, 45, 40), out.At(45, 40));
+
+    // A resize marks the canvas stale until the next render.
+    ::SetWindowPos(h, nullptr, 0, 0, 80, 70, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(host->IsCanvasCurrent());
+    SIZE sz = {0, 0};
+    DMSmartPtrT<IDMCanvas> resized;
+    host->GetDraw()->GetCanvas(&resized);
+    resized->GetSize(&sz);
+    EXPECT_EQ(80, sz.cx);
+    EXPECT_EQ(70, sz.cy);
+}
+
+TEST_F(HostPaint, ColourAdjustmentGoesToACopy)
+{
+    host = new DMHWnd;
+    HWND h = host->Create(L"opaque", 0, 0, 60, 50);
+    ASSERT_TRUE(h);
+    host->SetAttribute(L"l", L"0", false);
+    DibDC out(60, 50);
+    ::SendMessageW(h, WM_PRINT, (WPARAM)out.dc, 0);
+    DMSmartPtrT<IDMCanvas> paint;
+    ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
+    ASSERT_TRUE(host->GetCachedCanvas());
+    EXPECT_NE((IDMCanvas*)paint, host->GetCachedCanvas());
+    EXPECT_EQ(0xFFFF0000u, PixelOf(paint, 15, 15));   // rendered as the layout says
+    EXPECT_EQ(PixelOf(host->GetCachedCanvas(), 15, 15), out.At(15, 15));
+    EXPECT_NE(0xFFFF0000u, out.At(15, 15));
+
+    // Back to neutral: the paint canvas is shown directly again.
+    host->SetAttribute(L"l", L"100", false);
+    ::SendMessageW(h, WM_PRINT, (WPARAM)out.dc, 0);
+    EXPECT_EQ((IDMCanvas*)paint, host->GetCachedCanvas());
+    EXPECT_EQ(0xFFFF0000u, out.At(15, 15));
+}
+
+TEST_F(HostPaint, TranslucentHostPushesALayeredImage)
+{
+    host = new DMHWnd;
+    HWND h = host->Create(L"translucent", 0, 0, 40, 30);
+    ASSERT_TRUE(h);
+    // The auxiliary window takes the paint requests; its paint presents the host.
+    ::UpdateWindow(host->GetDummyWnd());
+    EXPECT_FALSE(host->GetDraw()->IsPending());
+    ASSERT_TRUE(host->GetCachedCanvas());
+    EXPECT_EQ(0x80008000u, PixelOf(host->GetCachedCanvas(), 20, 15));   // premultiplied
+    EXPECT_EQ(0, host->UpdateLayered(host->GetCachedCanvas(), 255, nullptr));
+}

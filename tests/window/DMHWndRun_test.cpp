@@ -1,0 +1,56 @@
+// A host window that a run was started for ends that run when it is destroyed.
+#include "DMHWnd.h"
+#include "WindowTestApp.h"
+
+using namespace wintest;
+
+namespace {
+
+bool g_timedOut = false;
+
+// Ends a run that would otherwise never end, so a fault fails instead of hanging.
+void CALLBACK SafetyNet(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_timedOut = true;
+    ::PostQuitMessage(99);
+}
+
+class RunHost : public DMHWnd
+{
+public:
+    void AfterDestroy() override
+    {
+        onRunStack = DMApp::getSingletonPtr()->FindRunWnd(m_hWnd) == 0;
+        DMHWnd::AfterDestroy();
+    }
+    bool onRunStack = false;
+};
+
+class HostRun : public WindowApp
+{
+};
+
+} // namespace
+
+TEST_F(HostRun, ClosingTheRunWindowEndsTheRun)
+{
+    DMSmartPtrT<RunHost> host(new RunHost);
+    HWND h = host->Create(L"none", 0, 0, 120, 90);
+    ASSERT_TRUE(h);
+    UINT_PTR safety = ::SetTimer(nullptr, 0, 10000, SafetyNet);
+    ::PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, app->Run(h));
+    ::KillTimer(nullptr, safety);
+    EXPECT_FALSE(g_timedOut);
+    EXPECT_TRUE(host->onRunStack);
+    EXPECT_FALSE(::IsWindow(h));
+
+    // A host that no run is for posts nothing.
+    DMSmartPtrT<RunHost> other(new RunHost);
+    HWND h2 = other->Create(L"none", 0, 0, 50, 50);
+    ASSERT_TRUE(h2);
+    ::DestroyWindow(h2);
+    EXPECT_FALSE(other->onRunStack);
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}

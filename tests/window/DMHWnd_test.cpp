@@ -1,0 +1,480 @@
+// Host windows under the display: the attribute record, creation from layouts and buffers,
+// the style bits of resizable, fixed and translucent hosts, re-initialisation with a tooltip,
+// and the message map: hit test, min/max, timers and input handed to the container.
+#include "DMHWnd.h"
+
+#include <stdexcept>
+
+#include "DMMsgLoopTool.h"
+#include "WindowTestApp.h"
+
+using namespace wintest;
+
+namespace {
+
+// A host whose container records what it is handed.
+class RecordingHost : public DMHWnd
+{
+public:
+    struct Msg
+    {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    };
+    std::vector<Msg> dispatched;
+    LRESULT answer = 0;
+
+    LRESULT DispatchHostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        dispatched.push_back({uMsg, wParam, lParam});
+        return answer;
+    }
+    int Count(UINT msg) const
+    {
+        int n = 0;
+        for (const Msg& m : dispatched)
+            n += m.msg == msg;
+        return n;
+    }
+};
+
+// A tooltip that records what happens to it and which instance sees the loop's messages.
+class TestTip : public IDMToolTip
+{
+    DMDECLARE_CLASS_NAME(TestTip, IDMToolTip, L"testtip", L"IDMToolTip", REGTYPE_TOOLTIP)
+public:
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static std::vector<TestTip*>& Made()
+    {
+        static std::vector<TestTip*> made;
+        return made;
+    }
+    TestTip() { Made().push_back(this); }
+    int UpdateTip(DMToolTipInfo*) override
+    {
+        Log().push_back("update");
+        return 0;
+    }
+    int Hide() override
+    {
+        Log().push_back("hide");
+        return 0;
+    }
+    int DestroyTip() override
+    {
+        Log().push_back("destroy");
+        return 0;
+    }
+    int RelayEvent(MSG*) override { return 0; }
+    BOOL PreTranslateMessage(MSG*) override
+    {
+        ++filtered;
+        return FALSE;
+    }
+    int filtered = 0;
+};
+
+// Records the timers it receives.
+class TimerProbe : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(TimerProbe, ProbeWnd, L"timerprobe", L"window", REGTYPE_WINDOW)
+public:
+    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (uMsg == WM_TIMER)
+            timers.push_back((int)wParam);
+        return ProbeWnd::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+    }
+    std::vector<int> timers;
+};
+
+class HostTest : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        DMRegHelperT<TestTip> tip;
+        DMRegHelperT<TimerProbe> probe;
+        ASSERT_EQ(0, app->Register(tip, true));
+        ASSERT_EQ(0, app->Register(probe, true));
+        TestTip::Log().clear();
+        TestTip::Made().clear();
+    }
+    void TearDown() override
+    {
+        for (DMSmartPtrT<RecordingHost>& h : hosts) {
+            if (h->IsWindow())
+                h->DestroyWindow();
+        }
+        hosts.clear();
+        WindowApp::TearDown();
+    }
+    RecordingHost* NewHost()
+    {
+        hosts.emplace_back(new RecordingHost);
+        return hosts.back();
+    }
+    static SIZE ClientSize(HWND h)
+    {
+        RECT rc;
+        ::GetClientRect(h, &rc);
+        return {rc.right - rc.left, rc.bottom - rc.top};
+    }
+    std::vector<DMSmartPtrT<RecordingHost>> hosts;
+};
+
+} // namespace
+
+TEST_F(HostTest, RecordTakesHostAttributesAndRejectsOutOfRangeValues)
+{
+    RecordingHost* host = NewHost();
+    DMHWnd_XmlInfo* info = host->GetHWndXmlInfo();
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* value;
+        int answer;
+    };
+    const Case cases[] = {
+        {L"alpha", L"0x1ff", 0}, {L"h", L"-180", 0}, {L"h", L"181", 1},   {L"s", L"-1", 1},
+        {L"s", L"200", 0},       {L"l", L"201", 1},  {L"maxsize", L"300,200", 0},
+        {L"minsize", L"400,100", 1},                 {L"initsize", L"640,480", 0},
+        {L"maxinset", L"1,2,3,4", 0},                {L"BResize", L"1", 0},
+        {L"title", L"Qorvane", 0},                   {L"transid", L"tr", 0},
+        {L"regdraw", L"nosuchdraw", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, host->SetAttribute(c.name, c.value, true)) << Utf8(c.name) << "=" << Utf8(c.value);
+    EXPECT_EQ(255, info->m_byAlpha);
+    EXPECT_EQ(-180, info->m_H);         // 181 kept the old value
+    EXPECT_EQ(200, info->m_S);
+    EXPECT_EQ(100, info->m_L);
+    EXPECT_EQ(400, info->m_szMin.cx);   // stored although it contradicts the maximum
+    EXPECT_EQ(640, info->m_szInit.cx);
+    EXPECT_EQ(4, info->m_rcMaxInset.bottom);
+    EXPECT_TRUE(info->m_bResize);
+    EXPECT_TRUE(info->m_strRegDraw.IsEmpty());
+
+    host->SetAttribute(L"alpha", L"0x180", true);
+    EXPECT_EQ(0x80, info->m_byAlpha);   // the low 8 bits
+    host->SetAttribute(L"alpha", L"half", true);
+    EXPECT_EQ(255, info->m_byAlpha);    // unparsable gives opaque
+
+    // Names the record does not take apply to the root control.
+    EXPECT_EQ(0, host->SetAttribute(L"name", L"rootname", true));
+    EXPECT_STREQ(L"rootname", host->GetName());
+    DMString trans;
+    EXPECT_EQ(0, host->GetTransId(&trans));
+    EXPECT_STREQ(L"tr", trans);
+}
+
+TEST_F(HostTest, MissingLayoutGivesEmptyDefaultSizedWindowAndGivenSizeWins)
+{
+    RecordingHost* host = NewHost();
+    HWND h = host->Create(L"no_such_layout");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h, host->Create(L"no_such_layout"));   // created once
+    EXPECT_EQ(200, ClientSize(h).cx);
+    EXPECT_EQ(200, ClientSize(h).cy);
+    EXPECT_EQ(0, host->GetChildrenCount());
+    EXPECT_FALSE(::IsWindowVisible(h));
+    EXPECT_EQ(Str(0, 0, 200, 200), RectOf(host));
+
+    MemRes::Put(L"layout", L"sized", L"<dm initsize=\"500,400\"><root><probe name=\"a\" pos=\"0,0,-0,-0\"/></root></dm>");
+    RecordingHost* sized = NewHost();
+    HWND h2 = sized->Create(L"sized", 10, 10, 320, 240);
+    ASSERT_TRUE(h2);
+    EXPECT_EQ(320, ClientSize(h2).cx);
+    EXPECT_EQ(240, ClientSize(h2).cy);
+    EXPECT_EQ(Str(0, 0, 320, 240), RectOf(sized->FindChildByName(L"a")));
+
+    EXPECT_EQ(nullptr, NewHost()->CreateEx(nullptr, L"x", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr));
+}
+
+TEST_F(HostTest, EachLayoutResetsSizesButKeepsStringsAndInsets)
+{
+    MemRes::Put(L"layout", L"plain", L"<dm bresize=\"0\"><root/></dm>");
+    RecordingHost* host = NewHost();
+    DMHWnd_XmlInfo* info = host->GetHWndXmlInfo();
+    for (auto a : {std::make_pair(L"initsize", L"640,480"), std::make_pair(L"minsize", L"10,10"),
+                   std::make_pair(L"btranslucent", L"1"), std::make_pair(L"l", L"50"),
+                   std::make_pair(L"title", L"kept"), std::make_pair(L"transid", L"t1"),
+                   std::make_pair(L"maxinset", L"1,1,1,1")})
+        ASSERT_EQ(0, host->SetAttribute(a.first, a.second, true)) << Utf8(a.first);
+    EXPECT_EQ(0, host->LoadLayout(L"plain"));
+    EXPECT_EQ(200, info->m_szInit.cx);
+    EXPECT_EQ(0, info->m_szMin.cx);
+    EXPECT_FALSE(info->m_bTranslucent);
+    EXPECT_EQ(100, info->m_L);
+    EXPECT_STREQ(L"kept", info->m_strTitle);
+    EXPECT_STREQ(L"t1", info->m_strTransId);
+    EXPECT_EQ(1, info->m_rcMaxInset.left);
+
+    // A missing item leaves the record alone.
+    host->SetAttribute(L"initsize", L"300,300", true);
+    EXPECT_EQ(0, host->LoadLayout(L"absent"));
+    EXPECT_EQ(300, info->m_szInit.cx);
+}
+
+TEST_F(HostTest, LayoutBuildsTreeTitleAndStyles)
+{
+    MemRes::Put(L"layout", L"game",
+                L"<dm initsize=\"640,480\" minsize=\"320,240\" bresize=\"1\" title=\"Qorvane\" name=\"host\">"
+                L"<style><style id=\"s1\" textcolor=\"rgba(1,2,3,ff)\"/></style>"
+                L"<root><probe name=\"title\" pos=\"0,0,-0,@30\"/><probe name=\"body\" pos=\"0,30,-0,-0\"/></root></dm>");
+    MemRes::Put(L"layout", L"fixed", L"<dm initsize=\"254,108\" alpha=\"0x80\"><root/></dm>");
+    RecordingHost* game = NewHost();
+    RecordingHost* fixed = NewHost();
+    HWND hg = game->Create(L"game");
+    HWND hf = fixed->Create(L"fixed");
+    ASSERT_TRUE(hg && hf);
+
+    EXPECT_EQ(2, game->GetChildrenCount());
+    EXPECT_STREQ(L"host", game->GetName());
+    EXPECT_EQ(Str(0, 30, 640, 480), RectOf(game->FindChildByName(L"body")));
+    wchar_t title[32] = {};
+    ::GetWindowTextW(hg, title, 32);
+    EXPECT_STREQ(L"Qorvane", title);
+
+    DWORD sg = (DWORD)::GetWindowLongW(hg, GWL_STYLE), sf = (DWORD)::GetWindowLongW(hf, GWL_STYLE);
+    EXPECT_EQ((DWORD)(WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZEBOX),
+              sg & (WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZEBOX));
+    EXPECT_EQ(0u, sf & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(sf & WS_POPUP);
+    EXPECT_EQ(0u, ::GetWindowLongW(hg, GWL_EXSTYLE) & WS_EX_LAYERED);
+
+    // An opaque host with an alpha below 255 is layered with that constant alpha.
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(::GetWindowLongW(hf, GWL_EXSTYLE) & WS_EX_LAYERED);
+    ASSERT_TRUE(::GetLayeredWindowAttributes(hf, nullptr, &alpha, &flags));
+    EXPECT_EQ(0x80, alpha);
+
+    // Live: resizing switched off removes the frame bits again.
+    EXPECT_EQ(0, game->SetAttribute(L"bresize", L"0", false));
+    EXPECT_EQ(0u, (DWORD)::GetWindowLongW(hg, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+    // Live: a maximum below the current size shrinks the window.
+    EXPECT_EQ(0, game->SetAttribute(L"maxsize", L"400,300", false));
+    EXPECT_EQ(400, ClientSize(hg).cx);
+    EXPECT_EQ(300, ClientSize(hg).cy);
+}
+
+TEST_F(HostTest, TranslucentHostHasLayeredStyleAndTransparentAuxiliaryWindow)
+{
+    const char xml[] = "<dm initsize=\"300,200\" btranslucent=\"1\"><root/></dm>";
+    RecordingHost* host = NewHost();
+    HWND h = host->CreateFromBuffer(xml, sizeof(xml) - 1, L"realWebWnd", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_FALSE(::GetLayeredWindowAttributes(h, nullptr, nullptr, nullptr));   // never given attributes
+    EXPECT_FALSE(host->IsOpaque());
+
+    HWND dummy = host->GetDummyWnd();
+    ASSERT_TRUE(::IsWindow(dummy));
+    EXPECT_EQ(h, ::GetWindow(dummy, GW_OWNER));
+    EXPECT_TRUE(::IsWindowVisible(dummy));
+    RECT rc;
+    ::GetWindowRect(dummy, &rc);
+    EXPECT_EQ(Str(0, 0, 10, 10), Str(rc));
+    DWORD ex = (DWORD)::GetWindowLongW(dummy, GWL_EXSTYLE);
+    EXPECT_EQ((DWORD)(WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW),
+              ex & (WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+    BYTE alpha = 1;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(dummy, nullptr, &alpha, nullptr));
+    EXPECT_EQ(0, alpha);
+
+    // Switched off live: the auxiliary window goes.
+    host->SetAttribute(L"btranslucent", L"0", false);
+    EXPECT_FALSE(::IsWindow(dummy));
+    EXPECT_EQ(0u, ::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_LAYERED);
+
+    ::DestroyWindow(h);
+    EXPECT_FALSE(host->IsWindow());
+}
+
+TEST_F(HostTest, InitialisingAgainRetiresTheOldTooltip)
+{
+    MemRes::Put(L"layout", L"tip", L"<dm regtip=\"testtip\"><root/></dm>");
+    RecordingHost* host = NewHost();
+    ASSERT_TRUE(host->Create(L"tip"));
+    ASSERT_EQ(1u, TestTip::Made().size());
+    TestTip* first = TestTip::Made()[0];
+    first->AddRef();   // kept to see whether the loop still calls it
+
+    // CreateEx on a host that has a window initialises it again.
+    ASSERT_TRUE(host->CreateEx(L"tip", L"DMWindow", 0, 0, 0, 0, 0, 0, nullptr, nullptr));
+    ASSERT_EQ(2u, TestTip::Made().size());
+    EXPECT_EQ(std::vector<std::string>{"destroy"}, TestTip::Log());
+
+    MSG msg = {};
+    msg.message = WM_NULL;
+    host->GetMsgLoop()->PreTranslateMessage(&msg);
+    EXPECT_EQ(0, first->filtered);
+    EXPECT_EQ(1, TestTip::Made()[1]->filtered);
+    first->Release();
+
+    // Destruction takes the current one out of the loop as well.
+    ::DestroyWindow(*host);
+    EXPECT_EQ(2u, TestTip::Log().size());
+}
+
+TEST_F(HostTest, HitTestOfResizableHostAtFourAndFivePixels)
+{
+    MemRes::Put(L"layout", L"r", L"<dm bresize=\"1\"><root/></dm>");
+    MemRes::Put(L"layout", L"f", L"<dm><root/></dm>");
+    RecordingHost* host = NewHost();
+    HWND h = host->Create(L"r", 100, 50, 300, 200);
+    HWND hf = NewHost()->Create(L"f", 100, 50, 300, 200);
+    ASSERT_TRUE(h && hf);
+    struct Case
+    {
+        int x, y;
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {4, 100, HTLEFT},        {5, 100, HTCLIENT},     {150, 4, HTTOP},         {150, 5, HTCLIENT},
+        {296, 100, HTRIGHT},     {295, 100, HTCLIENT},   {150, 196, HTBOTTOM},    {150, 195, HTCLIENT},
+        {4, 4, HTTOPLEFT},       {296, 4, HTTOPRIGHT},   {4, 196, HTBOTTOMLEFT},  {296, 196, HTBOTTOMRIGHT},
+    };
+    for (const Case& c : cases) {
+        LPARAM lp = MAKELPARAM(100 + c.x, 50 + c.y);
+        EXPECT_EQ(c.hit, ::SendMessageW(h, WM_NCHITTEST, 0, lp)) << c.x << "," << c.y;
+        EXPECT_EQ(HTCLIENT, ::SendMessageW(hf, WM_NCHITTEST, 0, lp)) << c.x << "," << c.y;
+    }
+    // Maximised: the whole window is client area.
+    ::SetWindowLongW(h, GWL_STYLE, ::GetWindowLongW(h, GWL_STYLE) | WS_MAXIMIZE);
+    EXPECT_EQ(HTCLIENT, ::SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(104, 54)));
+
+    // The frameless window has no non-client area.
+    RECT rw, rc;
+    ::GetWindowRect(hf, &rw);
+    ::GetClientRect(hf, &rc);
+    EXPECT_EQ(rw.right - rw.left, rc.right);
+    EXPECT_EQ(rw.bottom - rw.top, rc.bottom);
+}
+
+TEST_F(HostTest, MinMaxInfoReachesOnePixelBeyondTheWorkArea)
+{
+    MemRes::Put(L"layout", L"mm", L"<dm minsize=\"320,240\" maxsize=\"-1,700\" maxinset=\"2,3,4,5\"><root/></dm>");
+    HWND h = NewHost()->Create(L"mm", 0, 0, 400, 300);
+    ASSERT_TRUE(h);
+    MONITORINFO mi;
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi));
+    LONG W = mi.rcWork.right - mi.rcWork.left, H = mi.rcWork.bottom - mi.rcWork.top;
+    MINMAXINFO mmi = {};
+    EXPECT_EQ(0, ::SendMessageW(h, WM_GETMINMAXINFO, 0, (LPARAM)&mmi));
+    EXPECT_EQ(mi.rcWork.left - mi.rcMonitor.left + 2 - 1, mmi.ptMaxPosition.x);
+    EXPECT_EQ(mi.rcWork.top - mi.rcMonitor.top + 3 - 1, mmi.ptMaxPosition.y);
+    EXPECT_EQ(W - 4 - 2 + 2, mmi.ptMaxSize.x);
+    EXPECT_EQ(H - 5 - 3 + 2, mmi.ptMaxSize.y);
+    EXPECT_EQ(320, mmi.ptMinTrackSize.x);
+    EXPECT_EQ(240, mmi.ptMinTrackSize.y);
+    EXPECT_EQ(W - 4 - 2 + 2, mmi.ptMaxTrackSize.x);
+    EXPECT_EQ(700, mmi.ptMaxTrackSize.y);
+}
+
+TEST_F(HostTest, ControlTimersAreDecodedAndOthersLeftToTheDefault)
+{
+    MemRes::Put(L"layout", L"t", L"<dm><root><timerprobe name=\"p\" pos=\"0,0,10,10\"/></root></dm>");
+    RecordingHost* host = NewHost();
+    HWND h = host->Create(L"t", 0, 0, 100, 100);
+    ASSERT_TRUE(h);
+    TimerProbe* probe = static_cast<TimerProbe*>(host->FindChildByName(L"p"));
+    ASSERT_TRUE(probe);
+    UINT_PTR id = ((UINT_PTR)(5 | 0x80) & 0xFF) << 24 | (probe->GetDUIWnd() & 0xFFFFFF);
+    ::SendMessageW(h, WM_TIMER, id, 0);
+    EXPECT_EQ(std::vector<int>{5}, probe->timers);
+
+    // A timer of a control that is gone is killed.
+    UINT_PTR stale = (UINT_PTR)0x85u << 24 | 0xFFFFF0u;
+    ASSERT_TRUE(::SetTimer(h, stale, 100000, nullptr));
+    ::SendMessageW(h, WM_TIMER, stale, 0);
+    EXPECT_FALSE(::KillTimer(h, stale));
+
+    // Not a control timer: the map leaves it to the default procedure.
+    LRESULT r = 0;
+    EXPECT_FALSE(host->HandleWindowMessage(h, WM_TIMER, 7, 0, r));
+    EXPECT_EQ(std::vector<int>{5}, probe->timers);
+}
+
+TEST_F(HostTest, InputIsHandedToTheContainer)
+{
+    RecordingHost* host = NewHost();
+    HWND h = host->Create(L"none", 40, 30, 200, 200);
+    ASSERT_TRUE(h);
+    host->dispatched.clear();
+
+    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
+    ::SendMessageW(h, WM_KEYDOWN, VK_RETURN, 1);
+    ::SendMessageW(h, WM_CHAR, L'a', 1);
+    ::SendMessageW(h, WM_SYSCHAR, L'x', 1);
+    ::SendMessageW(h, WM_IME_CHAR, 0x4E2D, 1);
+    ::SendMessageW(h, WM_SETFOCUS, 0, 0);
+    ::SendMessageW(h, WM_KILLFOCUS, 0, 0);
+    ::SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+    ASSERT_EQ(9u, host->dispatched.size());
+    const UINT order[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_SYSCHAR, WM_IME_CHAR,
+                          WM_SETFOCUS,    WM_KILLFOCUS, WM_MOUSELEAVE};
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(order[i], host->dispatched[i].msg) << i;
+    EXPECT_EQ((LPARAM)MAKELPARAM(10, 20), host->dispatched[0].lp);
+    EXPECT_EQ((WPARAM)MK_LBUTTON, host->dispatched[0].wp);
+
+    // The wheel arrives in screen coordinates and reaches the container in client ones.
+    host->dispatched.clear();
+    host->answer = 1;
+    EXPECT_EQ(1, ::SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(40 + 7, 30 + 9)));
+    ASSERT_EQ(1u, host->dispatched.size());
+    EXPECT_EQ((LPARAM)MAKELPARAM(7, 9), host->dispatched[0].lp);
+    EXPECT_EQ((WPARAM)MAKEWPARAM(0, 120), host->dispatched[0].wp);
+
+    // System keys without a focused control that asks for them go to the default procedure.
+    host->dispatched.clear();
+    LRESULT r = 0;
+    EXPECT_FALSE(host->HandleWindowMessage(h, WM_SYSKEYDOWN, VK_F4, 0x20000000, r));
+    EXPECT_EQ(0u, host->dispatched.size());
+    // Other messages are not the container's.
+    EXPECT_FALSE(host->HandleWindowMessage(h, WM_COMMAND, 0, 0, r));
+    EXPECT_EQ(1, host->HandleWindowMessage(h, WM_ERASEBKGND, 0, 0, r));
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(0u, host->dispatched.size());
+}
+
+namespace {
+
+class ThrowingHost : public DMHWnd
+{
+public:
+    LRESULT DispatchHostMessage(UINT, WPARAM, LPARAM) override { throw std::runtime_error("handler failed"); }
+};
+
+LONG WINAPI MarkerFilter(EXCEPTION_POINTERS* p)
+{
+    fprintf(stderr, "crash filter %08lX\n", p->ExceptionRecord->ExceptionCode);
+    fflush(stderr);
+    ::ExitProcess(7);
+}
+
+} // namespace
+
+TEST_F(HostTest, ExceptionInAHandlerEndsTheProcessThroughTheCrashFilter)
+{
+    EXPECT_EXIT(
+        {
+            ::SetUnhandledExceptionFilter(MarkerFilter);
+            ThrowingHost* host = new ThrowingHost;
+            HWND h = host->Create(L"none", 0, 0, 50, 50);
+            ::SendMessageW(h, WM_LBUTTONDOWN, 0, 0);
+            fprintf(stderr, "swallowed\n");
+            ::ExitProcess(0);
+        },
+        ::testing::ExitedWithCode(7), "crash filter E06D7363");
+}
