@@ -8,6 +8,7 @@
 
 #include "DMBase.h"
 #include "DMColorValue.h"
+#include "DMSmartPtrT.h"
 
 namespace DM {
 
@@ -134,5 +135,9 @@ public:
     // A 0 x 0 canvas is valid: no pixels, but its DC still measures text.
     virtual int CreateCanvas(int width, int height, IDMCanvas** ppCanvas) = 0;
 };
+
+// The application's render factory (the default of type 8), with a reference for the caller;
+// empty when there is none.
+DMSmartPtrT<IDMRender> GetDefaultRender();
 
 } // namespace DM

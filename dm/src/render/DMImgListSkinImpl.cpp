@@ -15,12 +15,7 @@ const wchar_t kDefaultImgType[] = L"PNG";
 // A new empty bitmap from the default render factory; null when there is none.
 IDMBitmap* NewBitmap()
 {
-    DMApp* app = DMApp::getSingletonPtr();
-    if (!app)
-        return nullptr;
-    DMSmartPtrT<DMBase> holder;
-    app->GetDefaultObject(&holder, REGTYPE_RENDER);
-    IDMRender* render = dynamic_cast<IDMRender*>(holder.get());
+    DMSmartPtrT<IDMRender> render = GetDefaultRender();
     IDMBitmap* bitmap = nullptr;
     if (!render || render->CreateBitmap(&bitmap) != DM_ECODE_OK)
         return nullptr;

@@ -8,6 +8,8 @@
 #include "DMRegionImpl.h"
 #include <new>
 
+#include "DMApp.h"
+
 namespace DM {
 
 namespace {
@@ -71,6 +73,20 @@ int DMRenderImpl::CreateCanvas(int width, int height, IDMCanvas** ppCanvas)
         return DM_ECODE_FAIL;
     // A size the bitmap refuses (0 x 0 included) still gives a canvas, without pixels.
     return Hand(new (std::nothrow) DMCanvasImpl(this, width, height), ppCanvas);
+}
+
+DMSmartPtrT<IDMRender> GetDefaultRender()
+{
+    DMSmartPtrT<IDMRender> render;
+    DMApp* app = DMApp::getSingletonPtr();
+    DMBase* pObj = nullptr;
+    if (app && app->GetDefaultObject(&pObj, REGTYPE_RENDER) == DM_ECODE_OK && pObj) {
+        if (IDMRender* p = dynamic_cast<IDMRender*>(pObj))
+            render = p;   // takes the reference
+        else
+            pObj->Release();
+    }
+    return render;
 }
 
 } // namespace DM

@@ -56,15 +56,6 @@ unsigned AbsValue(int n)
     return n < 0 ? 0u - (unsigned)n : (unsigned)n;
 }
 
-IDMRender* DefaultRender(DMSmartPtrT<DMBase>& holder)
-{
-    DMApp* app = DMApp::getSingletonPtr();
-    if (!app)
-        return nullptr;
-    app->GetDefaultObject(&holder, REGTYPE_RENDER);
-    return dynamic_cast<IDMRender*>(holder.get());
-}
-
 } // namespace
 
 DUIFontPool::DUIFontPool()
@@ -148,8 +139,7 @@ DMString DUIFontPool::MakeFontKey(const LOGFONTW& lf)
 
 IDMFont* DUIFontPool::CreateFontFrom(const LOGFONTW& lf)
 {
-    DMSmartPtrT<DMBase> holder;
-    IDMRender* render = DefaultRender(holder);
+    DMSmartPtrT<IDMRender> render = GetDefaultRender();
     if (!render)
         return nullptr;
     IDMFont* font = nullptr;

@@ -15,18 +15,6 @@ const int kMaxPieces = 9;
 inline int Wid(const RECT& rc) { return rc.right - rc.left; }
 inline int Hei(const RECT& rc) { return rc.bottom - rc.top; }
 
-IDMRender* DefaultRender()
-{
-    DMApp* app = DMApp::getSingletonPtr();
-    DMBase* pObj = nullptr;
-    if (app)
-        app->GetDefaultObject(&pObj, REGTYPE_RENDER);
-    IDMRender* pRender = dynamic_cast<IDMRender*>(pObj);
-    if (!pRender && pObj)
-        pObj->Release();
-    return pRender;
-}
-
 IDMFont* DefaultFont()
 {
     DMApp* app = DMApp::getSingletonPtr();
@@ -55,7 +43,7 @@ void RestoreFont(IDMCanvas* pCanvas, DMSmartPtrT<IDMMetaFile>& old)
 DMDrawImpl::DMDrawImpl()
     : m_bPending(false), m_bOnlyOneRectEnabled(false), m_rcPending(), m_rcCanvas()
 {
-    m_pRender.Attach(DefaultRender());
+    m_pRender = GetDefaultRender();
     if (m_pRender)
         m_pRender->CreateCanvas(0, 0, &m_pMemCanvas);
 }

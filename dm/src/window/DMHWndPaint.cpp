@@ -12,24 +12,10 @@ namespace {
 
 typedef BOOL(WINAPI* PFNUPDATELAYEREDWINDOWINDIRECT)(HWND, const UPDATELAYEREDWINDOWINFO*);
 
-DMSmartPtrT<IDMRender> DefaultRender()
-{
-    DMSmartPtrT<IDMRender> render;
-    DMApp* app = DMApp::getSingletonPtr();
-    DMBase* pObj = nullptr;
-    if (app && app->GetDefaultObject(&pObj, REGTYPE_RENDER) == DM_ECODE_OK && pObj) {
-        if (IDMRender* p = dynamic_cast<IDMRender*>(pObj))
-            render = p;   // takes the reference
-        else
-            pObj->Release();
-    }
-    return render;
-}
-
 DMSmartPtrT<IDMCanvas> NewCanvas(int cx, int cy)
 {
     DMSmartPtrT<IDMCanvas> canvas;
-    DMSmartPtrT<IDMRender> render = DefaultRender();
+    DMSmartPtrT<IDMRender> render = GetDefaultRender();
     if (render)
         render->CreateCanvas(cx, cy, &canvas);
     return canvas;

@@ -10,16 +10,6 @@ namespace DM {
 
 namespace {
 
-IDMRender* DefaultRender(DMSmartPtrT<DMBase>& holder)
-{
-    DMApp* app = DMApp::getSingletonPtr();
-    DMBase* pObj = nullptr;
-    if (app)
-        app->GetDefaultObject(&pObj, REGTYPE_RENDER);
-    holder.Attach(pObj);
-    return dynamic_cast<IDMRender*>(pObj);
-}
-
 const DWORD kFocusColor = 0xFF585858;
 
 } // namespace
@@ -46,8 +36,8 @@ void DUIWindow::OnSize(UINT, SIZE)
         m_bDirty = true;
         return;
     }
-    DMSmartPtrT<DMBase> holder;
-    IDMRender* pRender = DefaultRender(holder);
+    DMSmartPtrT<IDMRender> holder = GetDefaultRender();
+    IDMRender* pRender = holder.get();
     IDMCanvas* pCanvas = nullptr;
     if (!pRender || pRender->CreateCanvas(cx > 0 ? cx : 0, cy > 0 ? cy : 0, &pCanvas) != DM_ECODE_OK || !pCanvas)
         return;
@@ -252,8 +242,8 @@ int DUIWindow::DrawFocusRect(IDMCanvas* pCanvas, RECT rcFocus)
     if (!pCanvas)
         return DM_ECODE_FAIL;
     ::InflateRect(&rcFocus, -2, -2);
-    DMSmartPtrT<DMBase> holder;
-    IDMRender* pRender = DefaultRender(holder);
+    DMSmartPtrT<IDMRender> holder = GetDefaultRender();
+    IDMRender* pRender = holder.get();
     DMSmartPtrT<IDMPen> pen;
     if (!pRender || pRender->CreatePen(DMColorValue(kFocusColor), PS_DOT, 1, &pen) != DM_ECODE_OK || !pen)
         return DM_ECODE_FAIL;
@@ -295,8 +285,8 @@ IDMCanvas* DUIWindow::GetDC(const RECT* lpRect, int dcFlags, bool bClient)
     if (m_pContainer->GetCanvas(&rc, (DWORD)dcFlags, &pCanvas) != DM_ECODE_OK)
         pCanvas = nullptr;
     if (!pCanvas) {
-        DMSmartPtrT<DMBase> holder;
-        if (IDMRender* pRender = DefaultRender(holder))
+        DMSmartPtrT<IDMRender> holder = GetDefaultRender();
+        if (IDMRender* pRender = holder.get())
             pRender->CreateCanvas(0, 0, &pCanvas);
     }
     if (!pCanvas) {
@@ -349,8 +339,8 @@ bool EngineAndRegion(IDMContainer* pContainer, const RECT* lpRect, DMSmartPtrT<I
     draw.Attach(pDraw);
     if (!lpRect)
         return true;
-    DMSmartPtrT<DMBase> holder;
-    IDMRender* pRender = DefaultRender(holder);
+    DMSmartPtrT<IDMRender> holder = GetDefaultRender();
+    IDMRender* pRender = holder.get();
     if (!pRender || pRender->CreateRegion(&rgn) != DM_ECODE_OK || !rgn)
         return false;
     rgn->CombineRect(lpRect, RGN_COPY);

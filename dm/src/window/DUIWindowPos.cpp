@@ -124,12 +124,8 @@ int DUIWindow::GetDesiredSize(const RECT*, SIZE* pSize)
 
     const DMString& strText = m_pDUIXmlInfo->m_strText;
     if (!strText.IsEmpty()) {
-        DMApp* app = DMApp::getSingletonPtr();
-        DMBase* pObj = nullptr;
-        if (app)
-            app->GetDefaultObject(&pObj, REGTYPE_RENDER);
-        DMSmartPtrT<DMBase> render(pObj);
-        IDMRender* pRender = dynamic_cast<IDMRender*>(pObj);
+        DMSmartPtrT<IDMRender> render = GetDefaultRender();
+        IDMRender* pRender = render.get();
         DMSmartPtrT<IDMCanvas> canvas;
         if (!pRender || pRender->CreateCanvas(0, 0, &canvas) != DM_ECODE_OK || !canvas)
             return DM_ECODE_FAIL;

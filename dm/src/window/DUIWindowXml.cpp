@@ -174,11 +174,8 @@ int DUIWindow::OnCacheSwitchedOn()
     if (m_pCacheCanvas)
         return DM_ECODE_OK;
     DMApp* app = DMApp::getSingletonPtr();
-    DMBase* pObj = nullptr;
-    if (app)
-        app->GetDefaultObject(&pObj, REGTYPE_RENDER);
-    DMSmartPtrT<DMBase> render(pObj);
-    IDMRender* pRender = dynamic_cast<IDMRender*>(pObj);
+    DMSmartPtrT<IDMRender> render = GetDefaultRender();
+    IDMRender* pRender = render.get();
     if (!pRender)
         return DM_ECODE_FAIL;
     int cx = IsPlaced() ? m_rcWindow.right - m_rcWindow.left : 0;
