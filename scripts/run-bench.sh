@@ -76,3 +76,9 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 cmake --build "$BUILD_DIR" --target canvas_frame_bench -j"$(nproc)"
 "$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
   "$BUILD_DIR/bench/canvas_frame_bench.exe"
+
+# The game window's layout in a real 1440x900 host window, rendered and presented, full frame
+# and with one button's rectangle dirty, against one full-frame BitBlt to the window.
+cmake --build "$BUILD_DIR" --target host_frame_bench launcher_res -j"$(nproc)"
+"$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
+  "$BUILD_DIR/bench/host_frame_bench.exe" "$BUILD_DIR/res/skin.zip"
