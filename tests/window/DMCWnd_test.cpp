@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include "DMCWnd.h"
 
 #include <functional>
@@ -437,25 +439,39 @@ TEST(DMCWnd, MapThatKeepsNcDestroyStaysAttached)
     EXPECT_NE(nullptr, wnd.GetThunkCode());
 }
 
-TEST(DMCWnd, ThrowingHandlerDoesNotEndTheProcess)
+LONG WINAPI MarkerFilter(EXCEPTION_POINTERS* p)
 {
-    HookedWnd wnd;
-    HWND hWnd = wnd.Create();
-    ASSERT_NE(nullptr, hWnd);
-    wnd.hooks[WM_USER] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("handler"); };
-    wnd.hooks[WM_USER + 1] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { return 3; };
-    wnd.SetMsgHandled(FALSE);
-    // Taken as unhandled: the default procedure answers.
-    EXPECT_EQ(0, SendMessageW(hWnd, WM_USER, 0, 0));
-    EXPECT_EQ(nullptr, wnd.GetCurrentMessage());
-    EXPECT_EQ(FALSE, wnd.IsMsgHandled());
-    EXPECT_EQ(3, SendMessageW(hWnd, WM_USER + 1, 0, 0));
+    fprintf(stderr, "crash filter %08lX\n", p->ExceptionRecord->ExceptionCode);
+    fflush(stderr);
+    ::ExitProcess(7);
+}
 
-    // Even a throw at WM_NCDESTROY lets the object go.
-    wnd.hooks[WM_NCDESTROY] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { throw 1; };
-    wnd.DestroyWindow();
-    EXPECT_EQ(1, wnd.finals);
-    EXPECT_EQ(nullptr, wnd.m_hWnd);
+// A throw never unwinds into the system's frames and is never swallowed: it ends the process
+// through the installed crash filter, also from the final message.
+TEST(DMCWnd, ThrowingHandlerEndsTheProcessThroughTheCrashFilter)
+{
+    EXPECT_EXIT(
+        {
+            ::SetUnhandledExceptionFilter(MarkerFilter);
+            HookedWnd wnd;
+            HWND hWnd = wnd.Create();
+            wnd.hooks[WM_USER] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("handler"); };
+            SendMessageW(hWnd, WM_USER, 0, 0);
+            fprintf(stderr, "swallowed\n");
+            ::ExitProcess(0);
+        },
+        ::testing::ExitedWithCode(7), "crash filter E06D7363");
+    EXPECT_EXIT(
+        {
+            ::SetUnhandledExceptionFilter(MarkerFilter);
+            HookedWnd wnd;
+            wnd.Create();
+            wnd.hooks[WM_NCDESTROY] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { throw 1; };
+            wnd.DestroyWindow();
+            fprintf(stderr, "swallowed\n");
+            ::ExitProcess(0);
+        },
+        ::testing::ExitedWithCode(7), "crash filter E06D7363");
 }
 
 class ReflectingWnd : public BaseWnd

@@ -34,9 +34,34 @@ private:
     const MSG* m_saved;
 };
 
-void ReportException(const wchar_t* where, UINT uMsg)
+// A C++ exception escaping a handler is a crash: it must not unwind into the system's frames,
+// and it is never swallowed either. It goes to the process's unhandled-exception filter (which
+// writes the crash dump) and the process ends, as for any other fault.
+[[noreturn]] void EndOnUncaughtException(UINT uMsg)
+{
+    const DWORD kCode = 0xE06D7363;   // the code the system gives C++ exceptions
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = kCode;
+    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    record.ExceptionAddress = (PVOID)&EndOnUncaughtException;
+    record.NumberParameters = 1;
+    record.ExceptionInformation[0] = uMsg;
+    CONTEXT context = {};
+    ::RtlCaptureContext(&context);
+    EXCEPTION_POINTERS pointers = {&record, &context};
+    LPTOP_LEVEL_EXCEPTION_FILTER filter = ::SetUnhandledExceptionFilter(nullptr);
+    ::SetUnhandledExceptionFilter(filter);
+    if (filter)
+        filter(&pointers);
+    ::TerminateProcess(::GetCurrentProcess(), kCode);
+    for (;;)
+        ::ExitProcess(kCode);
+}
+
+[[noreturn]] void ReportException(const wchar_t* where, UINT uMsg)
 {
     DMLOG_WRITE(1, where, L"exception in message 0x%04X\n", uMsg);
+    EndOnUncaughtException(uMsg);
 }
 
 } // namespace
@@ -241,8 +266,6 @@ LRESULT CALLBACK DMCWnd::ThunkedWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
             bHandled = pThis->HandleWindowMessage(pThis->m_hWnd, uMsg, wParam, lParam, lRes, 0);
         } catch (...) {
             ReportException(L"DM::DMCWnd::ThunkedWindowProc", uMsg);
-            bHandled = FALSE;
-            lRes = 0;
         }
     }
 
@@ -259,7 +282,6 @@ LRESULT CALLBACK DMCWnd::ThunkedWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
             }
         } catch (...) {
             ReportException(L"DM::DMCWnd::DefWindowProc", uMsg);
-            lRes = 0;
         }
         // The window is gone after this message whatever its default procedure did.
         if (uMsg == WM_NCDESTROY)

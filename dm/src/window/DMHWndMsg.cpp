@@ -14,29 +14,6 @@ inline int SignedY(LPARAM lParam) { return (int)(short)HIWORD(lParam); }
 // Within this many pixels of an edge a resizable host answers the border hit codes.
 const int kResizeBorder = 5;
 
-// A C++ exception escaping a handler is a crash: it goes to the process's unhandled-exception
-// filter (which writes the crash dump) and the process ends, as for any other fault.
-[[noreturn]] void EndOnUncaughtException(UINT uMsg)
-{
-    const DWORD kCode = 0xE06D7363;   // the code the system gives C++ exceptions
-    EXCEPTION_RECORD record = {};
-    record.ExceptionCode = kCode;
-    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
-    record.ExceptionAddress = (PVOID)&EndOnUncaughtException;
-    record.NumberParameters = 1;
-    record.ExceptionInformation[0] = uMsg;
-    CONTEXT context = {};
-    ::RtlCaptureContext(&context);
-    EXCEPTION_POINTERS pointers = {&record, &context};
-    LPTOP_LEVEL_EXCEPTION_FILTER filter = ::SetUnhandledExceptionFilter(nullptr);
-    ::SetUnhandledExceptionFilter(filter);
-    if (filter)
-        filter(&pointers);
-    ::TerminateProcess(::GetCurrentProcess(), kCode);
-    for (;;)
-        ::ExitProcess(kCode);
-}
-
 } // namespace
 
 BOOL DMHWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -44,11 +21,7 @@ BOOL DMHWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPa
 {
     if (dwMsgMapID != 0)
         return FALSE;
-    try {
-        return RunMsgMap(uMsg, wParam, lParam, lResult);
-    } catch (...) {
-        EndOnUncaughtException(uMsg);
-    }
+    return RunMsgMap(uMsg, wParam, lParam, lResult);
 }
 
 BOOL DMHWnd::RunMsgMap(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
@@ -154,12 +127,8 @@ BOOL DMDummyWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
     SetMsgHandled(TRUE);
     PAINTSTRUCT ps;
     ::BeginPaint(m_hWnd, &ps);
-    try {
-        if (m_pOwner)
-            m_pOwner->RenderAndPresent(nullptr);
-    } catch (...) {
-        EndOnUncaughtException(uMsg);
-    }
+    if (m_pOwner)
+        m_pOwner->RenderAndPresent(nullptr);
     ::EndPaint(m_hWnd, &ps);
     lResult = 0;
     return IsMsgHandled();
