@@ -10,9 +10,11 @@
 #pragma once
 
 #include "DMCWnd.h"
+#include "DMContainerImpl.h"
 #include "DMHWnd_XmlInfo.h"
 #include "DMMsgLoop.h"
 #include "DMSmartPtrT.h"
+#include "DUIDropTargetDispatch.h"
 #include "DUIWindow.h"
 #include "IDMContainer.h"
 #include "IDMDraw.h"
@@ -34,7 +36,7 @@ public:
     DMHWnd* m_pOwner;
 };
 
-class DMHWnd : public DMCWnd, public IDMContainer, public DUIWindow
+class DMHWnd : public DMCWnd, public DMContainerImpl, public DUIWindow
 {
     DMDECLARE_CLASS_NAME(DMHWnd, DUIWindow, L"hwnd", L"window", REGTYPE_WINDOW)
 public:
@@ -85,16 +87,18 @@ public:
     virtual int OnEvent(DMEventArgs* pEvt);
 
     // ---- the container ----
-    // Routes a host message into the tree. The host itself routes nothing: input routing is
-    // the container's, which takes this place.
-    LRESULT DispatchHostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override { return 0; }
-    int SetFocus(DUIWND) override { return 5; }
-    int GetFocus(DUIWND* phDUIWnd) override;
-    int SetCapture(DUIWND, DUIWND* = nullptr) override { return 5; }
-    int GetCapture(DUIWND* phDUIWnd) override;
-    int ReleaseCapture() override { return 5; }
-    int RegisterDropTarget(DUIWND, IDropTarget*) override { return 5; }
-    int UnregisterDropTarget(DUIWND) override { return 5; }
+    // Input routing, focus and capture belong to the container; the host adds the window's
+    // own capture and the root's animation timer.
+    using DMContainerImpl::GetFocus;
+    using DMContainerImpl::SetFocus;
+    int SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd = nullptr) override;
+    using DMContainerImpl::GetCapture;
+    int ReleaseCapture() override;
+    int RegisterDropTarget(DUIWND hDUIWnd, IDropTarget* pDropTarget) override
+    {
+        return m_DropTarget.RegisterTarget(hDUIWnd, pDropTarget) ? 0 : 1;
+    }
+    int UnregisterDropTarget(DUIWND hDUIWnd) override { return m_DropTarget.UnregisterTarget(hDUIWnd) ? 0 : 1; }
     int DispatchEvent(DMEventArgs* pEvt) override { return OnEvent(pEvt); }
     int GetDrawObject(IDMDraw** ppDraw) override;
     int GetCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas** ppCanvas) override;
@@ -107,13 +111,11 @@ public:
     int InvalidateRect(const RECT* lpRect, DUIWND hDUIWnd) override;
     int ClientToScreenRect(RECT* lpRect) override;
     int IsCanvasCurrent() override { return !m_bNeedRedraw; }
-    IDMAccelMgr* GetAccelMgr() override { return nullptr; }
-    int AddTimeline(IDMTimeline*) override { return 5; }
-    int RemoveTimeline(IDMTimeline*) override { return 5; }
-    int TickTimelines() override { return 5; }
+    int AddTimeline(IDMTimeline* pTimeline) override;
+    int RemoveTimeline(IDMTimeline* pTimeline) override;
     int GetTransId(DMString* pTransId) override;
     // The control under the mouse as the container tracks it; 0 for none.
-    virtual DUIWND GetHoverWnd() { return 0; }
+    virtual DUIWND GetHoverWnd() { return m_hHover; }
 
     // ---- the window's map ----
     // Derived maps run their entries first and chain here. A C++ exception from a handler
@@ -128,6 +130,7 @@ public:
     IDMToolTip* GetToolTip() const { return m_pToolTip; }
     DMMsgLoop* GetMsgLoop() const { return m_pMsgLoop; }
     DMDummyWnd& GetDummyWnd() { return m_dummyWnd; }
+    DUIDropTargetDispatch& GetDropTarget() { return m_DropTarget; }
     // The paint engine named by "regdraw": 1 when no such class can be made.
     int ReplaceDraw(const wchar_t* lpszClassName);
     // The auxiliary window of a translucent host: shown, fully transparent, owned by the host.
@@ -168,6 +171,8 @@ protected:
     DMSmartPtrT<IDMToolTip> m_pToolTip;
     bool m_bNeedRedraw;
     DMMsgLoop* m_pMsgLoop;
+    // Registered with OLE for the window from creation to WM_DESTROY.
+    DUIDropTargetDispatch m_DropTarget;
 
 private:
     friend class DMHWnd_XmlInfo;

@@ -84,6 +84,13 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
         ASSERT_NE(nullptr, obj);
         obj->Release();
     }
+    // Controls are made by tag name in any case.
+    DMBase* button = nullptr;
+    ASSERT_EQ(0, app->CreateRegisteredObject(&button, L"BUTTON", REGTYPE_WINDOW));
+    ASSERT_NE(nullptr, button);
+    EXPECT_STREQ(L"Button", button->GetClassName());
+    EXPECT_TRUE(button->IsClass(L"window"));
+    button->Release();
     // No default for the control types.
     DMString none;
     app->GetDefaultClass(none, REGTYPE_WINDOW);

@@ -13,6 +13,7 @@
 #include "DMTaskRunnerImpl.h"
 #include "DMTooltipImpl.h"
 #include "DMTransImpl.h"
+#include "DUIButton.h"
 #include "DUIEditHelper.h"
 #include "DUIWindow.h"
 
@@ -63,6 +64,7 @@ void DMPluginImpl::Install()
     app->SetDefaultClass(L"DMEventImpl", REGTYPE_EVENT);
 
     Reg<DUIWindow>(app);
+    Reg<DUIButton>(app);
 
     if (!DUIEditHelper::getSingletonPtr())
         new (std::nothrow) DUIEditHelper;

@@ -19,8 +19,10 @@ const DWORD kResizeStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
 } // namespace
 
 DMHWnd::DMHWnd()
-    : m_dummyWnd(this), m_bTrackFlag(false), m_pHWndXmlInfo(nullptr), m_bNeedRedraw(false), m_pMsgLoop(nullptr)
+    : DMContainerImpl(nullptr), m_dummyWnd(this), m_bTrackFlag(false), m_pHWndXmlInfo(nullptr), m_bNeedRedraw(false), m_pMsgLoop(nullptr),
+      m_DropTarget(this)
 {
+    SetContainerRoot(this);
     DUIWindow::SetContainer(this);
     m_pHWndXmlInfo = new (std::nothrow) DMHWnd_XmlInfo(this);
     if (DUIWndPool* pool = DUIWndPool::GetPool())
@@ -103,8 +105,8 @@ HWND DMHWnd::CreateFromBuffer(const void* pXml, size_t size, const wchar_t* lpsz
 HWND DMHWnd::FinishCreate()
 {
     InitHostWindow();
-    // Drop targets are registered by the drop-target dispatch, which the host does not
-    // carry yet: nothing is registered for drops.
+    // Fails without OLE; the window then takes no drops.
+    ::RegisterDragDrop(m_hWnd, &m_DropTarget);
     if (DMAppData* data = DMAppData::getSingletonPtr()) {
         if (DMPluginsTool* plugins = data->GetPluginsTool())
             plugins->SetHostsCreated();
@@ -277,18 +279,42 @@ void DMHWnd::AfterDestroy()
         ::PostQuitMessage(1);
 }
 
-int DMHWnd::GetFocus(DUIWND* phDUIWnd)
+int DMHWnd::SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd)
 {
-    if (phDUIWnd)
-        *phDUIWnd = 0;
-    return 5;
+    // The window takes the capture even when the control cannot.
+    if (m_hWnd)
+        ::SetCapture(m_hWnd);
+    return DMContainerImpl::SetCapture(hDUIWnd, phOldDUIWnd);
 }
 
-int DMHWnd::GetCapture(DUIWND* phDUIWnd)
+int DMHWnd::ReleaseCapture()
 {
-    if (phDUIWnd)
-        *phDUIWnd = 0;
-    return 5;
+    int r = DMContainerImpl::ReleaseCapture();
+    if (m_hWnd) {
+        ::ReleaseCapture();
+        // The hover is found again from where the cursor is now.
+        POINT pt;
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(m_hWnd, &pt);
+        ::PostMessageW(m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    }
+    return r;
+}
+
+int DMHWnd::AddTimeline(IDMTimeline* pTimeline)
+{
+    int r = DMContainerImpl::AddTimeline(pTimeline);
+    if (r == 0 && GetTimelineCount() == 1)
+        DUIWindow::SetTimer(2, 10);
+    return r;
+}
+
+int DMHWnd::RemoveTimeline(IDMTimeline* pTimeline)
+{
+    int r = DMContainerImpl::RemoveTimeline(pTimeline);
+    if (r == 0 && GetTimelineCount() == 0)
+        DUIWindow::KillTimer(2);
+    return r;
 }
 
 int DMHWnd::GetTransId(DMString* pTransId)

@@ -181,7 +181,7 @@ void DMHWnd::OnDestroy()
     ReleaseToolTip();
     if (m_dummyWnd.IsWindow())
         m_dummyWnd.DestroyWindow();
-    // No drop target was registered: nothing to revoke.
+    ::RevokeDragDrop(m_hWnd);
     if (DUIWndPool* pool = DUIWndPool::GetPool())
         pool->RemoveMainWindow(GetDUIWnd());
     AfterDestroy();

@@ -1,0 +1,272 @@
+// The focus manager over a tree of probes: key descriptions, accelerator order, focus
+// messages and reasons, store and restore, and the tab order over hidden, disabled,
+// non-focusable and nested controls with wrapping both ways.
+#include "DUIFocusMgr.h"
+
+#include "WindowTestApp.h"
+
+using namespace wintest;
+
+namespace {
+
+SHORT g_keys[256];
+
+SHORT WINAPI FakeKeyState(int vk)
+{
+    return vk >= 0 && vk < 256 ? g_keys[vk] : 0;
+}
+
+// Wants Tab for itself.
+class TabProbe : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(TabProbe, ProbeWnd, L"tabprobe", L"window", REGTYPE_WINDOW)
+public:
+    int GetDlgCode() override { return 2; }
+};
+
+// A member of its parent's radio group; the parent's "sel" names the group's selection.
+class GroupProbe : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(GroupProbe, ProbeWnd, L"groupprobe", L"window", REGTYPE_WINDOW)
+public:
+    bool IsGroupMember() override { return true; }
+    DUIWindow* GetGroupSelection() override
+    {
+        return GetParent() ? GetParent()->FindChildByName(L"sel", false) : nullptr;
+    }
+};
+
+struct Handler : IDMAccelHandler
+{
+    Handler(std::vector<std::string>* log, const char* name, bool answer) : log(log), name(name), answer(answer) {}
+    bool OnAccelPressed(const DUIAccel&) override
+    {
+        log->push_back(name);
+        return answer;
+    }
+    std::vector<std::string>* log;
+    const char* name;
+    bool answer;
+};
+
+class FocusTest : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        DMRegHelperT<TabProbe> tab;
+        DMRegHelperT<GroupProbe> group;
+        ASSERT_EQ(0, app->Register(tab, true));
+        ASSERT_EQ(0, app->Register(group, true));
+        memset(g_keys, 0, sizeof(g_keys));
+        DUIFocusMgr::SetKeyStateGetter(FakeKeyState);
+    }
+    void TearDown() override
+    {
+        DUIFocusMgr::SetKeyStateGetter(nullptr);
+        if (root)
+            Destroy(root);
+        WindowApp::TearDown();
+    }
+    ProbeWnd* P(const wchar_t* name) { return static_cast<ProbeWnd*>(root->FindChildByName(name)); }
+    std::string FocusName(DUIFocusMgr& mgr)
+    {
+        DUIWND h = mgr.GetFocusedHandle();
+        DUIWindow* w = h ? DUIWndPool::GetPool()->FindWindowByHandle(h) : nullptr;
+        return w ? Utf8(w->GetName()) : std::string("-");
+    }
+    // The names focused by n presses, separated by spaces.
+    std::string Walk(DUIFocusMgr& mgr, int n, bool bShift)
+    {
+        g_keys[VK_SHIFT] = bShift ? (SHORT)0x8000 : 0;
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(mgr.OnKeyDown(VK_TAB));
+            s += (i ? " " : "") + FocusName(mgr);
+        }
+        return s;
+    }
+    DMSmartPtrT<DUIWindow> root;
+};
+
+// Messages of one kind a probe received.
+int Count(ProbeWnd* p, UINT msg)
+{
+    int n = 0;
+    for (UINT m : p->messages)
+        n += m == msg;
+    return n;
+}
+
+} // namespace
+
+TEST(ParseAccel, Table)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        DWORD expected;
+    } cases[] = {
+        {L"ctrl+alt+f5", 0x00060074},
+        {L"CTRL+ALT+F5", 0x00060074},
+        {L"shift + a", 0x00010041},
+        {L"num 5", 101},
+        {L"num +", 107},
+        {L"ctrl+num +", 0x0002006B},
+        {L"num *", 106},
+        {L"num del", 110},
+        {L"", 0},
+        {nullptr, 0},
+        {L"ctrl", 0x00020000},
+        {L"f24", 135},
+        {L"f", 70},
+        {L"esc", 27},
+        {L"alt+enter", 0x0004000D},
+        {L"pagedown", 34},
+        {L"ctrl+,", 0x000200BC},
+        {L"\\", 220},
+        {L"'", 222},
+        {L"9", 57},
+        {L"a+b", 66},            // a later key replaces an earlier one
+        {L"ctrl++shift", 0x00030000},
+        {L"bogus", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, DUIAccel::ParseAccel(c.text)) << (c.text ? Utf8(c.text) : "(null)");
+    EXPECT_EQ(0x00060074u, DUIAccel(VK_F5, true, true, false).GetAccel());
+    EXPECT_TRUE(DUIAccel(0x00010041) == DUIAccel('A', false, false, true));
+}
+
+TEST_F(FocusTest, NewestAcceleratorHandlerFirstAndUnregistering)
+{
+    root = Build(L"<probe><probe name=\"a\"/></probe>");
+    DUIFocusMgr mgr(root);
+    std::vector<std::string> log;
+    Handler first(&log, "first", true), second(&log, "second", true), no(&log, "no", false);
+    DUIAccel ctrlS('S', true, false, false);
+    EXPECT_FALSE(mgr.ProcessAccelerator(ctrlS));
+    mgr.RegisterAccelerator(ctrlS, &first);
+    mgr.RegisterAccelerator(ctrlS, &second);
+    EXPECT_TRUE(mgr.ProcessAccelerator(ctrlS));
+    EXPECT_EQ(std::vector<std::string>({"second"}), log);
+
+    // Through the key: Ctrl comes from the key state.
+    log.clear();
+    g_keys[VK_CONTROL] = (SHORT)0x8000;
+    EXPECT_TRUE(mgr.OnKeyDown('S'));
+    g_keys[VK_CONTROL] = 0;
+    EXPECT_FALSE(mgr.OnKeyDown('S'));
+    EXPECT_EQ(std::vector<std::string>({"second"}), log);
+
+    log.clear();
+    mgr.UnregisterAccelerator(ctrlS, &second);
+    mgr.RegisterAccelerator(ctrlS, &no);
+    EXPECT_TRUE(mgr.ProcessAccelerator(ctrlS));
+    EXPECT_EQ(std::vector<std::string>({"no", "first"}), log);
+
+    log.clear();
+    mgr.UnregisterAccelerators(&first);
+    EXPECT_FALSE(mgr.ProcessAccelerator(ctrlS));
+    EXPECT_EQ(std::vector<std::string>({"no"}), log);
+    mgr.UnregisterAccelerators(&no);
+    EXPECT_FALSE(mgr.ProcessAccelerator(ctrlS));
+}
+
+TEST_F(FocusTest, TabOrderSkipsHiddenDisabledAndNonFocusableAndWraps)
+{
+    root = Build(L"<probe>"
+                 L"<probe name=\"a\" bfocusable=\"1\"/>"
+                 L"<probe name=\"plain\"/>"
+                 L"<probe name=\"box\" bfocusable=\"1\"><probe name=\"b1\" bfocusable=\"1\"/>"
+                 L"<probe name=\"hid\" bvisible=\"0\"><probe name=\"inhid\" bfocusable=\"1\"/></probe>"
+                 L"<probe name=\"b2\" bfocusable=\"1\"/></probe>"
+                 L"<probe name=\"off\" bfocusable=\"1\" bdisable=\"1\"/>"
+                 L"<probe name=\"hid2\" bfocusable=\"1\" bvisible=\"0\"/>"
+                 L"<probe name=\"c\" bfocusable=\"1\"/>"
+                 L"</probe>");
+    DUIFocusMgr mgr(root);
+    EXPECT_EQ("a box b1 b2 c a box", Walk(mgr, 7, false));
+    // Backwards: a control's subtree comes before the control.
+    mgr.SetFocus(P(L"a")->GetDUIWnd(), 1);
+    EXPECT_EQ("c b2 b1 box a c", Walk(mgr, 6, true));
+    // Ctrl+Tab is no traversal.
+    g_keys[VK_CONTROL] = (SHORT)0x8000;
+    EXPECT_FALSE(mgr.OnKeyDown(VK_TAB));
+    EXPECT_EQ("c", FocusName(mgr));
+}
+
+TEST_F(FocusTest, SingleFocusableKeepsFocusSilentlyAndTabWantedByControl)
+{
+    root = Build(L"<probe><probe name=\"only\" bfocusable=\"1\"/><probe name=\"x\"/></probe>");
+    DUIFocusMgr mgr(root);
+    EXPECT_EQ("only", Walk(mgr, 1, false));
+    ProbeWnd* only = P(L"only");
+    size_t before = only->messages.size();
+    EXPECT_EQ("only only", Walk(mgr, 2, false));
+    EXPECT_EQ(before, only->messages.size());
+    Destroy(root);
+
+    root = Build(L"<probe><tabprobe name=\"t\" bfocusable=\"1\"/><probe name=\"n\" bfocusable=\"1\"/></probe>");
+    DUIFocusMgr mgr2(root);
+    mgr2.SetFocus(P(L"t")->GetDUIWnd(), 1);
+    EXPECT_FALSE(mgr2.OnKeyDown(VK_TAB));
+    EXPECT_EQ("t", FocusName(mgr2));
+}
+
+TEST_F(FocusTest, FocusMessagesReasonsStoreAndRestore)
+{
+    root = Build(L"<probe><probe name=\"a\" bfocusable=\"1\"/><probe name=\"b\" bfocusable=\"1\"/>"
+                 L"<probe name=\"off\" bdisable=\"1\"/></probe>");
+    ProbeWnd* a = P(L"a");
+    ProbeWnd* b = P(L"b");
+    DUIFocusMgr mgr(root);
+    mgr.SetFocusDirect(a->GetDUIWnd());
+    mgr.SetFocus(b->GetDUIWnd(), 0);
+    EXPECT_EQ(1, Count(a, WM_SETFOCUS));
+    EXPECT_EQ(1, Count(a, WM_KILLFOCUS));
+    EXPECT_EQ(1, Count(b, WM_SETFOCUS));
+
+    // A disabled target takes no focus, and the old one has lost it.
+    mgr.SetFocus(P(L"off")->GetDUIWnd(), 1);
+    EXPECT_EQ(0u, mgr.GetFocusedHandle());
+    EXPECT_EQ(1, Count(b, WM_KILLFOCUS));
+    EXPECT_EQ(0, Count(P(L"off"), WM_SETFOCUS));
+
+    mgr.SetFocus(a->GetDUIWnd(), 1);
+    mgr.StoreFocus();
+    EXPECT_EQ(0u, mgr.GetFocusedHandle());
+    EXPECT_EQ(2, Count(a, WM_KILLFOCUS));
+    mgr.RestoreFocus();
+    EXPECT_EQ(a->GetDUIWnd(), mgr.GetFocusedHandle());
+    EXPECT_EQ(3, Count(a, WM_SETFOCUS));
+
+    // Disabled while stored: not restored.
+    mgr.StoreFocus();
+    a->EnableWindow(false);
+    mgr.RestoreFocus();
+    EXPECT_EQ(0u, mgr.GetFocusedHandle());
+    EXPECT_EQ(3, Count(a, WM_SETFOCUS));
+}
+
+TEST_F(FocusTest, ArrowsMoveInsideARadioGroupAndTabSkipsTheRestOfIt)
+{
+    root = Build(L"<probe><probe name=\"before\" bfocusable=\"1\"/>"
+                 L"<probe name=\"grp\"><groupprobe name=\"r1\" bfocusable=\"1\"/><probe name=\"gap\"/>"
+                 L"<groupprobe name=\"sel\" bfocusable=\"1\"/><groupprobe name=\"r3\" bfocusable=\"1\"/></probe>"
+                 L"<probe name=\"after\" bfocusable=\"1\"/></probe>");
+    DUIFocusMgr mgr(root);
+    // The group stands for its selection; from inside it, Tab leaves the group.
+    EXPECT_EQ("before sel after before", Walk(mgr, 4, false));
+    mgr.SetFocus(P(L"r1")->GetDUIWnd(), 1);
+    struct Step
+    {
+        UINT vk;
+        const char* focus;
+    } steps[] = {{VK_RIGHT, "sel"}, {VK_DOWN, "r3"}, {VK_RIGHT, "r1"}, {VK_LEFT, "r3"}, {VK_UP, "sel"}};
+    for (const Step& st : steps) {
+        EXPECT_TRUE(mgr.OnKeyDown(st.vk));
+        EXPECT_EQ(st.focus, FocusName(mgr));
+    }
+    EXPECT_FALSE(mgr.OnKeyDown(VK_HOME));
+}
