@@ -478,3 +478,23 @@ TEST_F(HostTest, ExceptionInAHandlerEndsTheProcessThroughTheCrashFilter)
         },
         ::testing::ExitedWithCode(7), "crash filter E06D7363");
 }
+
+// A disabled control's tip shows too: the boss-key button, disabled when its hot key cannot be
+// registered, says why in its tip.
+TEST_F(HostTest, DisabledControlsTipIsShown)
+{
+    const char xml[] = "<dm initsize=\"200,100\" regtip=\"testtip\"><root>"
+                       "<window name=\"off\" pos=\"10,10,@50,@20\" bdisable=\"1\" tiptext=\"why\"/>"
+                       "</root></dm>";
+    DMSmartPtrT<DMHWnd> host(new DMHWnd);
+    HWND h = host->CreateFromBuffer(xml, sizeof(xml) - 1, L"tips", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(h);
+    TestTip::Log().clear();
+    ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
+    ASSERT_FALSE(TestTip::Log().empty());
+    EXPECT_EQ("update", TestTip::Log().back());
+    // Off every control the tip hides.
+    ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(150, 80));
+    EXPECT_EQ("hide", TestTip::Log().back());
+    host->DestroyWindow();
+}

@@ -242,7 +242,8 @@ LRESULT DMHWnd::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         DUIWND hHover = GetHoverWnd();
         DUIWndPool* pool = DUIWndPool::GetPool();
         DUIWindow* pHover = hHover && pool ? pool->FindWindowByHandle(hHover) : nullptr;
-        if (!pHover || pHover->IsDisabled(true)) {
+        // A disabled control's tip shows too: it may say why the control is disabled.
+        if (!pHover) {
             m_pToolTip->Hide();
         } else {
             DMToolTipInfo info;
