@@ -1,0 +1,121 @@
+// Modal dialog: the owner disabled around a nested run, OK and Cancel from the controls with
+// id 1 and 2, Enter and Esc pressing them, WM_CLOSE as Cancel.
+#include "DMHDialog.h"
+
+#include "DMApp.h"
+#include "DMEventArgs.h"
+
+namespace DM {
+
+DMHDialog::DMHDialog() : m_nResult(-1) {}
+
+int DMHDialog::DoModal(const wchar_t* lpszLayout, HWND hWndOwner, bool bShadow, RECT rc)
+{
+    if (!hWndOwner)
+        hWndOwner = ::GetActiveWindow();
+    bool bDisabledOwner = false;
+    if (hWndOwner && hWndOwner != ::GetDesktopWindow() && ::IsWindowEnabled(hWndOwner)) {
+        ::EnableWindow(hWndOwner, FALSE);
+        bDisabledOwner = true;
+    }
+
+    if (!Create(lpszLayout, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hWndOwner, bShadow)) {
+        if (bDisabledOwner)
+            ::EnableWindow(hWndOwner, TRUE);
+        return 0;
+    }
+
+    RECT rcClient = {0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (!::IsRectEmpty(&rcClient))
+        CenterWindow(nullptr);
+    ::SendMessageW(m_hWnd, WM_INITDIALOG, (WPARAM)m_hWnd, 0);
+    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+
+    DMApp* app = DMApp::getSingletonPtr();
+    if (app)
+        app->Run(m_hWnd, true);
+
+    // The run ended for someone else's WM_QUIT (or the window went away): pass it on outward.
+    if (m_nResult == -1)
+        ::PostQuitMessage(1);
+    if (bDisabledOwner)
+        ::EnableWindow(hWndOwner, TRUE);
+    return m_nResult;
+}
+
+int DMHDialog::OnOK()
+{
+    m_nResult = 1;
+    ::PostMessageW(m_hWnd, WM_QUIT, 0, 0);
+    return 0;
+}
+
+int DMHDialog::OnCancel()
+{
+    m_nResult = 2;
+    ::PostMessageW(m_hWnd, WM_QUIT, 0, 0);
+    return 0;
+}
+
+int DMHDialog::OnEvent(DMEventArgs* pEvt)
+{
+    if (pEvt && pEvt->GetEventId() == DMEVT_CMD && pEvt->m_pSender) {
+        int id = pEvt->m_pSender->GetId();
+        if (id == IDOK)
+            return OnOK();
+        if (id == IDCANCEL)
+            return OnCancel();
+    }
+    return DMHWnd::OnEvent(pEvt);
+}
+
+BOOL DMHDialog::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                                    DWORD dwMsgMapID)
+{
+    DMMsgHandledScope scope(m_bMsgHandled);
+    return ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+}
+
+BOOL DMHDialog::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                                     DWORD dwMsgMapID)
+{
+    if (dwMsgMapID != 0)
+        return FALSE;
+    if (uMsg == WM_KEYDOWN) {
+        SetMsgHandled(TRUE);
+        OnKeyDown(LOWORD(wParam), lParam);
+        lResult = 0;
+        if (IsMsgHandled())
+            return TRUE;
+    } else if (uMsg == WM_CLOSE) {
+        SetMsgHandled(TRUE);
+        OnCancel();
+        lResult = 0;
+        if (IsMsgHandled())
+            return TRUE;
+    }
+    if (DMHWnd::HandleWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID))
+        return TRUE;
+
+    BOOL bHandled = TRUE;
+    lResult = ReflectNotifications(uMsg, wParam, lParam, bHandled);
+    if (!bHandled || (lResult == 0 && uMsg >= WM_CTLCOLORMSGBOX && uMsg <= WM_CTLCOLORSTATIC))
+        return FALSE;
+    return TRUE;
+}
+
+void DMHDialog::OnKeyDown(UINT vk, LPARAM lParam)
+{
+    OnKeyMessage(WM_KEYDOWN, vk, lParam);
+    if (IsMsgHandled() || (vk != VK_ESCAPE && vk != VK_RETURN))
+        return;
+    // As a click on the control would: its command leaves the tree and reaches OnEvent.
+    DUIWindow* pCtrl = FindChildById(vk == VK_ESCAPE ? IDCANCEL : IDOK);
+    if (pCtrl) {
+        DMEventCmdArgs evt(pCtrl);
+        pCtrl->FireEvent(&evt);
+    }
+}
+
+} // namespace DM
