@@ -3,9 +3,9 @@
 set -euo pipefail
 
 pkgs=(
-  cmake make zip unzip imagemagick xvfb x11-utils dpkg-dev googletest
+  cmake make zip unzip imagemagick xvfb dpkg-dev googletest
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  libz-mingw-w64-dev wine wine32:i386 fonts-wqy-microhei
+  libz-mingw-w64-dev wine wine32:i386 fonts-wqy-microhei fonts-dejavu-core
 )
 
 need_update=0
