@@ -84,21 +84,9 @@ protected:
     void SetUp() override
     {
         WindowApp::SetUp();
-        DMRegHelperT<DMDrawImpl> draw;
-        DMRegHelperT<DMResZipImpl> zipPack;
-        DMRegHelperT<DMImgListSkinImpl> imglist;
-        DMRegHelperT<DMImg9SkinImpl> img9;
-        DMRegHelperT<DUIButton> button;
-        ASSERT_EQ(0, app->Register(draw, true));
-        ASSERT_EQ(0, app->Register(zipPack, true));
-        ASSERT_EQ(0, app->Register(imglist, true));
-        ASSERT_EQ(0, app->Register(img9, true));
-        ASSERT_EQ(0, app->Register(button, true));
-        app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
-        DMZipPackParam param = {};
-        param.fileName = g_pack.c_str();
-        ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
-        ASSERT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+        LoadPackAndGlobals(g_pack);
+        if (HasFatalFailure())
+            return;
 
         // The owner: a shown, active host window.
         owner = new DMHWnd;

@@ -153,19 +153,9 @@ protected:
     void SetUp() override
     {
         WindowApp::SetUp();
-        DMRegHelperT<DMDrawImpl> draw;
-        DMRegHelperT<DMResZipImpl> zipPack;
-        DMRegHelperT<DMImgListSkinImpl> imglist;
-        DMRegHelperT<DMImg9SkinImpl> img9;
-        ASSERT_EQ(0, app->Register(draw, true));
-        ASSERT_EQ(0, app->Register(zipPack, true));
-        ASSERT_EQ(0, app->Register(imglist, true));
-        ASSERT_EQ(0, app->Register(img9, true));
-        app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
-        DMZipPackParam param = {};
-        param.fileName = g_pack.c_str();
-        ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
-        ASSERT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+        LoadPackAndGlobals(g_pack);
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {
@@ -242,8 +232,9 @@ TEST_F(HostScreenshot, OpaqueHostShowsWhatItsCanvasHolds)
     ASSERT_EQ(1200, fromScreen.width);
     EXPECT_EQ(0, ColourMismatches(fromScreen, canvas, &first)) << "screen DC, first: " << first;
 
-    if (!g_shot.empty())
+    if (!g_shot.empty()) {
         EXPECT_TRUE(SaveBmp(fromWindow, g_shot));
+    }
 }
 
 TEST_F(HostScreenshot, TranslucentHostBackBufferAndLayeredUpdate)

@@ -1,5 +1,6 @@
 #include "WindowTestApp.h"
 
+#include "DMResZipImpl.h"
 #include "DUISkinPool.h"
 #include "DUIStylePool.h"
 
@@ -100,6 +101,16 @@ void WindowApp::AddSkins(const std::wstring& xml)
     std::string utf8 = Utf8(xml);
     ASSERT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size()));
     ASSERT_EQ(0, DMAppData::getSingletonPtr()->GetSkinPool()->AddSkinsFromXml(doc.FirstChild()));
+}
+
+void WindowApp::LoadPackAndGlobals(const std::wstring& packPath)
+{
+    DMRegHelperT<DMResZipImpl> zipPack;
+    ASSERT_EQ(0, app->Register(zipPack, true));
+    DMZipPackParam param = {};
+    param.fileName = packPath.c_str();
+    ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
+    ASSERT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
 }
 
 } // namespace wintest

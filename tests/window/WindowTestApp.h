@@ -339,6 +339,9 @@ protected:
     // Into the engine data's pools.
     void AddStyles(const std::wstring& xml);
     void AddSkins(const std::wstring& xml);
+    // Loads a skin pack file (the launcher's own, for example) through the ZIP pack, as the
+    // entry point does, and applies its global definitions.
+    void LoadPackAndGlobals(const std::wstring& packPath);
 
     DMApp* app = nullptr;
     RecordingContainer host;
