@@ -5,17 +5,15 @@ add_library(zlib_static INTERFACE)
 target_link_libraries(zlib_static INTERFACE ${ZLIB_STATIC})
 target_include_directories(zlib_static INTERFACE ${ZLIB_INCLUDE})
 
-# pugixml: built from Debian's source package, unpacked into the build tree.
+# pugixml: built from Debian's source package, which scripts/install-deps.sh unpacks into
+# PUGIXML_SOURCE_ROOT; configuring downloads nothing.
+set(PUGIXML_SOURCE_ROOT /usr/local/src/qorvane-deps CACHE PATH "Where pugixml's source package is unpacked")
 set(DEPS_DIR ${CMAKE_BINARY_DIR}/_deps)
-file(GLOB PUGIXML_CPP ${DEPS_DIR}/pugixml-*/src/pugixml.cpp)
+file(GLOB PUGIXML_CPP ${PUGIXML_SOURCE_ROOT}/pugixml-*/src/pugixml.cpp)
 if(NOT PUGIXML_CPP)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-pugixml.sh ${DEPS_DIR}
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "could not fetch pugixml's source package")
-  endif()
-  file(GLOB PUGIXML_CPP ${DEPS_DIR}/pugixml-*/src/pugixml.cpp)
+  message(FATAL_ERROR "pugixml's source is not under ${PUGIXML_SOURCE_ROOT}: run scripts/install-deps.sh")
 endif()
+list(GET PUGIXML_CPP 0 PUGIXML_CPP)
 get_filename_component(PUGIXML_SRC ${PUGIXML_CPP} DIRECTORY)
 add_library(pugixml STATIC ${PUGIXML_CPP})
 target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_SRC})

@@ -37,3 +37,6 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_update = 1 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 fi
+
+# pugixml is built from its Debian source package, unpacked where the build looks for it.
+"$(dirname "$(realpath "$0")")/fetch-pugixml.sh" /usr/local/src/qorvane-deps
