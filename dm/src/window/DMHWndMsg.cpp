@@ -3,6 +3,7 @@
 #include "DMHWnd.h"
 
 #include "DMApp.h"
+#include "IDUIRealWnd.h"
 
 namespace DM {
 
@@ -214,8 +215,19 @@ void DMHWnd::OnRootTimer(int idTimer)
 
 void DMHWnd::OnMove(int x, int y)
 {
-    // Real-window controls follow their hosts once their base exists; the default
-    // procedure still sees the move.
+    // Every real-window control follows, whichever host it lives in; the default procedure
+    // still sees the move.
+    if (DUIWndPool* pool = DUIWndPool::GetPool()) {
+        // A control may leave the list while it follows.
+        DMArrayT<DUIWND> handles;
+        const DMArrayT<DUIWND>& list = pool->GetRealWindows();
+        for (int i = 0; i < list.GetCount(); i++)
+            handles.Add(list[i]);
+        for (int i = 0; i < handles.GetCount(); i++) {
+            if (IDUIRealWnd* pReal = dynamic_cast<IDUIRealWnd*>(pool->FindWindowByHandle(handles[i])))
+                pReal->FollowHostMove();
+        }
+    }
     SetMsgHandled(FALSE);
 }
 

@@ -1,0 +1,55 @@
+// The base of the controls that own a real Win32 window kept over their rectangle: it creates
+// the window when the control is created, destroys it with the control, shows and hides it
+// with the control, moves it when the control's size changes and when the host window moves.
+// The control is listed in the window pool's real-window list while its window exists; the
+// host walks that list on WM_MOVE.
+//
+// What the window is (a child of the host or an owned popup) and how coordinates convert is
+// the derived class's: each of the five operations either does the work itself and answers 0,
+// or answers nonzero to let the base do the default.
+#pragma once
+
+#include "DUIWindow.h"
+
+namespace DM {
+
+class IDUIRealWnd : public DUIWindow
+{
+public:
+    IDUIRealWnd();
+    ~IDUIRealWnd() override;
+
+    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // The real window for the host window (its class name given), or null to make the
+    // control's creation fail.
+    virtual HWND CreateRealWnd(const wchar_t* lpszHostClassName, HWND hHost) = 0;
+    // Nonzero: the base destroys the real window.
+    virtual int DestroyRealWnd() = 0;
+    // Nonzero: the base shows or hides the real window with the control and repositions it.
+    virtual int ShowRealWnd(BOOL bShow, int nStatus) = 0;
+    // 0: the base repositions the real window after a move of the host.
+    virtual int OnHostMoved() = 0;
+    // lpRect is the control's client rectangle in host client coordinates. Nonzero: the base
+    // moves the real window there, unconverted.
+    virtual int MoveRealWnd(const RECT* lpRect) = 0;
+
+    // Called by the host window on WM_MOVE.
+    void FollowHostMove();
+    // Repositions a visible real window.
+    void SyncRealWndPos();
+
+    // Null while no real window exists.
+    HWND GetRealHwnd() const { return m_hRealWnd; }
+
+protected:
+    int OnCreate();
+    void OnDestroy();
+    void OnSize(UINT nType, SIZE size) override;
+    void OnShowWindow(BOOL bShow, int nStatus);
+    bool IsRealWndAlive() const { return m_hRealWnd && ::IsWindow(m_hRealWnd); }
+
+    HWND m_hRealWnd;
+};
+
+} // namespace DM

@@ -1,0 +1,115 @@
+#include "IDUIRealWnd.h"
+
+namespace DM {
+
+namespace {
+
+// The length of a window class name buffer.
+const int kClassNameChars = 260;
+
+} // namespace
+
+IDUIRealWnd::IDUIRealWnd() : m_hRealWnd(nullptr)
+{
+}
+
+IDUIRealWnd::~IDUIRealWnd()
+{
+}
+
+BOOL IDUIRealWnd::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT lResult = 0;
+    SetMsgHandled(TRUE);
+    switch (uMsg) {
+    case WM_CREATE:
+        lResult = OnCreate();
+        break;
+    case WM_PAINT:
+        // The real window shows the content; the control draws nothing of its own.
+        break;
+    case WM_DESTROY:
+        OnDestroy();
+        break;
+    case WM_SIZE:
+        OnSize((UINT)wParam, SIZE{(LONG)(short)LOWORD(lParam), (LONG)(short)HIWORD(lParam)});
+        break;
+    case WM_SHOWWINDOW:
+        OnShowWindow((BOOL)wParam, (int)lParam);
+        break;
+    default:
+        SetMsgHandled(FALSE);
+        return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+    }
+    if (pResult)
+        *pResult = lResult;
+    if (IsMsgHandled())
+        return TRUE;
+    return DefDuiMessage(uMsg, wParam, lParam, pResult);
+}
+
+int IDUIRealWnd::OnCreate()
+{
+    HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
+    wchar_t className[kClassNameChars] = {};
+    if (hHost)
+        ::GetClassNameW(hHost, className, kClassNameChars);
+    m_hRealWnd = CreateRealWnd(className, hHost);
+    if (!m_hRealWnd)
+        return DM_ECODE_FAIL;
+    if (DUIWndPool* pool = DUIWndPool::GetPool())
+        pool->AddRealWindow(GetDUIWnd());
+    return DM_ECODE_OK;
+}
+
+void IDUIRealWnd::OnDestroy()
+{
+    if (DUIWndPool* pool = DUIWndPool::GetPool())
+        pool->RemoveRealWindow(GetDUIWnd());
+    if (DestroyRealWnd() && IsRealWndAlive())
+        ::DestroyWindow(m_hRealWnd);
+    // Either way no real window exists any more; a stale handle could name another window.
+    m_hRealWnd = nullptr;
+    DUIWindow::OnDestroy();
+}
+
+void IDUIRealWnd::OnSize(UINT, SIZE)
+{
+    if (!IsRealWndAlive())
+        return;
+    RECT rc;
+    if (GetClientRect(&rc) != DM_ECODE_OK)
+        return;
+    if (MoveRealWnd(&rc))
+        ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
+}
+
+void IDUIRealWnd::OnShowWindow(BOOL bShow, int nStatus)
+{
+    DUIWindow::OnShowWindow(bShow, nStatus);
+    if (!ShowRealWnd(bShow, nStatus))
+        return;
+    if (IsRealWndAlive())
+        ::ShowWindow(m_hRealWnd, IsVisible(true) ? SW_SHOWNOACTIVATE : SW_HIDE);
+    SyncRealWndPos();
+}
+
+void IDUIRealWnd::FollowHostMove()
+{
+    if (OnHostMoved() == 0)
+        SyncRealWndPos();
+}
+
+void IDUIRealWnd::SyncRealWndPos()
+{
+    if (!IsRealWndAlive() || !::IsWindowVisible(m_hRealWnd))
+        return;
+    RECT rc;
+    if (GetClientRect(&rc) != DM_ECODE_OK)
+        return;
+    if (MoveRealWnd(&rc))
+        ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                       SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+} // namespace DM
