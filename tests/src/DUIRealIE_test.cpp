@@ -1,0 +1,271 @@
+// The real-window browser element under the display, in a translucent host: its owned opaque
+// popup "realWebWnd" titled "ie", kept over the element's rectangle as the host moves and
+// shown and hidden with it, and every web call handed to the inner element. The inner
+// element here is a web element of the test's own (tag "ie") that records its calls.
+#include "DUIRealIE.h"
+
+#include <functional>
+
+#include "window/WindowTestApp.h"
+
+using namespace wintest;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+std::string W(const wchar_t* s)
+{
+    return s ? Utf8(s) : std::string("null");
+}
+
+// Answers a code of its own for every operation, so a forwarded answer is told apart.
+class FakeWeb : public DUIWindow, public IDUIWeb
+{
+    DMDECLARE_CLASS_NAME(FakeWeb, DUIWindow, L"ie", L"window", REGTYPE_WINDOW)
+public:
+    int Reserved() override { return Log("Reserved"), 101; }
+    int SetEvtHandler(IDMWebEvent* p) override { return Log("SetEvtHandler " + Ptr(p)), 102; }
+    HRESULT OpenUrl(const wchar_t* url, int flags, const wchar_t* target, const wchar_t* headers, const BYTE* post,
+                    int len) override
+    {
+        return Log("OpenUrl " + W(url) + " " + std::to_string(flags) + " " + W(target) + " " + W(headers) + " " +
+                   Ptr(post) + " " + std::to_string(len)),
+               103;
+    }
+    HRESULT GetUrl(wchar_t* buffer, int size) override
+    {
+        wcscpy(buffer, L"http://x/");
+        return Log("GetUrl " + std::to_string(size)), 104;
+    }
+    HRESULT FocusPage() override { return Log("FocusPage"), 105; }
+    HWND GetIEHwnd() override { return Log("GetIEHwnd"), reinterpret_cast<HWND>(0x106); }
+    HRESULT SetWebRect(const RECT* rc) override { return Log("SetWebRect " + Str(*rc)), 107; }
+    bool IsBusy() override { return Log("IsBusy"), true; }
+    HRESULT StopIfBusy() override { return Log("StopIfBusy"), 109; }
+    HRESULT Quit() override { return Log("Quit"), 110; }
+    HRESULT Refresh() override { return Log("Refresh"), 111; }
+    HRESULT RefreshLevel(int level) override { return Log("RefreshLevel " + std::to_string(level)), 112; }
+    HRESULT GoBack() override { return Log("GoBack"), 113; }
+    HRESULT GoForward() override { return Log("GoForward"), 114; }
+    HRESULT ExecuteScript(const wchar_t* code) override { return Log("ExecuteScript " + W(code)), 115; }
+    HRESULT CallScriptFunction(const wchar_t* name, const DMStringArray* args, wchar_t* result, int size) override
+    {
+        std::string s = "CallScriptFunction " + W(name);
+        for (int i = 0; i < args->GetCount(); i++)
+            s += " " + W((*args)[i]);
+        return Log(s + " " + Ptr(result) + " " + std::to_string(size)), 116;
+    }
+    HRESULT DisableScriptWarn(bool b) override { return Log("DisableScriptWarn " + std::to_string(b)), 117; }
+    int SetShowScrollBar(bool b) override { return Log("SetShowScrollBar " + std::to_string(b)), 118; }
+    int SetShowContextMenu(bool b) override { return Log("SetShowContextMenu " + std::to_string(b)), 119; }
+    int SetWebAttribute(const wchar_t* name, const wchar_t* value, bool loading) override
+    {
+        return Log("SetWebAttribute " + W(name) + "=" + W(value) + " " + std::to_string(loading)), 120;
+    }
+    bool CanGoBack() override { return Log("CanGoBack"), true; }
+    bool CanGoForward() override { return Log("CanGoForward"), true; }
+
+private:
+    static void Log(const std::string& s) { g_calls.push_back(s); }
+    static std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
+};
+
+// A tag "ie" that is no web element: the popup then lacks its inner element.
+class NotWeb : public DUIWindow
+{
+    DMDECLARE_CLASS_NAME(NotWeb, DUIWindow, L"ie", L"window", REGTYPE_WINDOW)
+};
+
+// The login window's shape: translucent, the browser area at 345,182 sized 631 x 445.
+const char kLayout[] =
+    "<dm initsize=\"1092,762\" bresize=\"0\" btranslucent=\"1\"><root>"
+    "<window name=\"panel\" pos=\"0,0,-0,-0\">"
+    "<realie name=\"wnd_browser\" pos=\"345,182,@631,@445\"/>"
+    "</window></root></dm>";
+
+class RealIETest : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        DMRegHelperT<DUIRealIE> realie;
+        ASSERT_EQ(0, app->Register(realie, true));
+        UseInner<FakeWeb>();
+        g_calls.clear();
+    }
+    void TearDown() override
+    {
+        if (hostWnd && hostWnd->IsWindow())
+            hostWnd->DestroyWindow();
+        hostWnd.Release();
+        WindowApp::TearDown();
+    }
+    template <class T>
+    void UseInner()
+    {
+        DMRegHelperT<T> reg;
+        ASSERT_EQ(0, app->Register(reg, true));
+    }
+    // The host at (100, 50), shown without activation.
+    void MakeHost()
+    {
+        hostWnd.Attach(new DMHWnd);
+        hwnd = hostWnd->CreateFromBuffer(kLayout, sizeof(kLayout) - 1, L"login", WS_POPUP | WS_CLIPCHILDREN, 0, 100, 50,
+                                         0, 0, nullptr, nullptr);
+        ASSERT_TRUE(hwnd);
+        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        realie = dynamic_cast<DUIRealIE*>(hostWnd->FindChildByName(L"wnd_browser"));
+    }
+    std::string PopupRect() const
+    {
+        RECT rc;
+        ::GetWindowRect(realie->GetRealHwnd(), &rc);
+        return Str(rc);
+    }
+    void MoveHost(int x, int y) { ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
+
+    DMSmartPtrT<DMHWnd> hostWnd;
+    HWND hwnd = nullptr;
+    DUIRealIE* realie = nullptr;
+};
+
+} // namespace
+
+TEST_F(RealIETest, OwnedOpaquePopupHoldsTheInnerElementOverTheElementsRectangle)
+{
+    MakeHost();
+    ASSERT_TRUE(realie);
+    HWND popup = realie->GetRealHwnd();
+    ASSERT_TRUE(::IsWindow(popup));
+    EXPECT_EQ(popup, realie->GetPopup()->m_hWnd);
+    EXPECT_EQ(hwnd, ::GetWindow(popup, GW_OWNER));
+    wchar_t title[32] = {};
+    ::GetWindowTextW(popup, title, 32);
+    EXPECT_STREQ(L"ie", title);
+    DWORD style = (DWORD)::GetWindowLongW(popup, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CHILD);
+    EXPECT_FALSE(::GetWindowLongW(popup, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_TRUE(::GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_TRUE(s_pool->GetRealWindows().Find(realie->GetDUIWnd()) >= 0);
+
+    // The inner element fills the popup, which lies over the element's rectangle.
+    EXPECT_TRUE(::IsWindowVisible(popup));
+    EXPECT_EQ(Str(445, 232, 1076, 677), PopupRect());
+    DUIWindow* inner = realie->GetPopup()->FindChildByName(L"ieObj", false);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(Str(0, 0, 631, 445), RectOf(inner));
+    EXPECT_EQ(static_cast<IDUIWeb*>(static_cast<FakeWeb*>(inner)), realie->GetPopup()->web);
+
+    // The host moves: the popup follows on its WM_MOVE.
+    MoveHost(300, 120);
+    EXPECT_EQ(Str(645, 302, 1276, 747), PopupRect());
+
+    // Hidden with the element; a move meanwhile is caught up when it shows again.
+    DUIWindow* panel = hostWnd->FindChildByName(L"panel");
+    panel->SetVisible(false);
+    EXPECT_FALSE(::IsWindowVisible(popup));
+    MoveHost(10, 20);
+    EXPECT_FALSE(::IsWindowVisible(popup));
+    panel->SetVisible(true);
+    EXPECT_TRUE(::IsWindowVisible(popup));
+    EXPECT_EQ(Str(355, 202, 986, 647), PopupRect());
+
+    // A control hidden by itself stays hidden when its parent shows again.
+    realie->SetVisible(false);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_FALSE(::IsWindowVisible(popup));
+
+    // The popup goes with the host.
+    hostWnd->DestroyWindow();
+    EXPECT_FALSE(::IsWindow(popup));
+}
+
+TEST_F(RealIETest, EveryWebCallIsHandedToTheInnerElementWithItsAnswer)
+{
+    MakeHost();
+    ASSERT_TRUE(realie);
+    IDUIWeb* web = realie;
+    wchar_t buffer[16] = {};
+    DMStringArray args;
+    args.Add(DMString(L"ZXH"));
+    args.Add(DMString(L"b"));
+    RECT rc = {1, 2, 3, 4};
+    BYTE post[] = {'p', 0};
+    struct Case
+    {
+        std::function<long()> call;
+        long answer;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {[&] { return (long)web->Reserved(); }, 101, "Reserved"},
+        {[&] { return (long)web->SetEvtHandler(nullptr); }, 102, "SetEvtHandler null"},
+        {[&] { return (long)web->OpenUrl(L"http://a/", -1, L"t", L"h", post, 1); }, 103, "OpenUrl http://a/ -1 t h ptr 1"},
+        {[&] { return (long)web->GetUrl(buffer, 16); }, 104, "GetUrl 16"},
+        {[&] { return (long)web->FocusPage(); }, 105, "FocusPage"},
+        {[&] { return (long)(UINT_PTR)web->GetIEHwnd(); }, 0x106, "GetIEHwnd"},
+        {[&] { return (long)web->SetWebRect(&rc); }, 107, "SetWebRect (1,2,3,4)"},
+        {[&] { return (long)web->IsBusy(); }, 1, "IsBusy"},
+        {[&] { return (long)web->StopIfBusy(); }, 109, "StopIfBusy"},
+        {[&] { return (long)web->Quit(); }, 110, "Quit"},
+        {[&] { return (long)web->Refresh(); }, 111, "Refresh"},
+        {[&] { return (long)web->RefreshLevel(3); }, 112, "RefreshLevel 3"},
+        {[&] { return (long)web->GoBack(); }, 113, "GoBack"},
+        {[&] { return (long)web->GoForward(); }, 114, "GoForward"},
+        {[&] { return (long)web->ExecuteScript(L"go()"); }, 115, "ExecuteScript go()"},
+        {[&] { return (long)web->CallScriptFunction(L"f", &args, nullptr, -1); }, 116, "CallScriptFunction f ZXH b null -1"},
+        {[&] { return (long)web->DisableScriptWarn(true); }, 117, "DisableScriptWarn 1"},
+        {[&] { return (long)web->SetShowScrollBar(false); }, 118, "SetShowScrollBar 0"},
+        {[&] { return (long)web->SetShowContextMenu(true); }, 119, "SetShowContextMenu 1"},
+        {[&] { return (long)web->SetWebAttribute(L"url", L"x", false); }, 120, "SetWebAttribute url=x 0"},
+        {[&] { return (long)web->CanGoBack(); }, 1, "CanGoBack"},
+        {[&] { return (long)web->CanGoForward(); }, 1, "CanGoForward"},
+    };
+    for (const Case& c : cases) {
+        g_calls.clear();
+        EXPECT_EQ(c.answer, c.call()) << c.logged;
+        EXPECT_EQ(std::vector<std::string>{c.logged}, g_calls);
+    }
+    EXPECT_STREQ(L"http://x/", buffer);
+
+    // Once the popup is gone nothing reaches the inner element.
+    DMSmartPtrT<DUIWindow> keep(realie);
+    realie->AddRef();
+    hostWnd->DestroyWindow();
+    g_calls.clear();
+    EXPECT_EQ(E_FAIL, web->OpenUrl(L"http://a/", 0, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(nullptr, web->GetIEHwnd());
+    EXPECT_FALSE(web->IsBusy());
+    EXPECT_EQ(1, web->SetEvtHandler(nullptr));
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(RealIETest, WithoutAnInnerWebElementTheElementIsNotCreatedAndAnswersFailures)
+{
+    UseInner<NotWeb>();
+    MakeHost();
+    EXPECT_EQ(nullptr, realie);
+    EXPECT_EQ(0, s_pool->GetRealWindows().GetCount());
+    // No popup is left behind.
+    DWORD pid = ::GetCurrentProcessId();
+    HWND w = nullptr;
+    while ((w = ::FindWindowExW(nullptr, w, nullptr, L"ie")) != nullptr) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(w, &owner);
+        EXPECT_NE(pid, owner);
+    }
+
+    // Never created: the same failure answers.
+    DMSmartPtrT<DUIRealIE> lone(new DUIRealIE);
+    EXPECT_EQ(E_FAIL, lone->Refresh());
+    EXPECT_EQ(E_FAIL, lone->GetUrl(nullptr, 0));
+    EXPECT_EQ(1, lone->SetWebAttribute(L"url", L"x", false));
+    EXPECT_FALSE(lone->CanGoBack());
+    EXPECT_TRUE(lone->IsClass(L"RealIE"));
+    EXPECT_TRUE(lone->IsClass(L"window"));
+    EXPECT_STREQ(L"realie", lone->GetClassName());
+}
