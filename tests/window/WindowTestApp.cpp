@@ -62,7 +62,8 @@ void WindowApp::TearDown()
     app = nullptr;
 }
 
-DMSmartPtrT<DUIWindow> WindowApp::Build(const std::wstring& xml, const RECT* rc, const wchar_t* rootClass)
+DMSmartPtrT<DUIWindow> WindowApp::Build(const std::wstring& xml, const RECT* rc, const wchar_t* rootClass,
+                                        IDMContainer* container)
 {
     DMXmlDocument doc;
     std::string utf8 = Utf8(xml);
@@ -73,7 +74,7 @@ DMSmartPtrT<DUIWindow> WindowApp::Build(const std::wstring& xml, const RECT* rc,
     EXPECT_TRUE(root);
     if (!root)
         return root;
-    root->SetContainer(&host);
+    root->SetContainer(container ? container : &host);
     root->InitFromXml(doc.FirstChild());
     if (rc)
         root->Move(rc);

@@ -332,8 +332,10 @@ protected:
     void TearDown() override;
 
     // A root control built from the first element of xml, as a host builds its root, inside
-    // the recording container; with a rectangle the root is moved there (which lays it out).
-    DMSmartPtrT<DUIWindow> Build(const std::wstring& xml, const RECT* rc = nullptr, const wchar_t* rootClass = L"probe");
+    // the recording container (or the given one); with a rectangle the root is moved there
+    // (which lays it out).
+    DMSmartPtrT<DUIWindow> Build(const std::wstring& xml, const RECT* rc = nullptr, const wchar_t* rootClass = L"probe",
+                                 IDMContainer* container = nullptr);
     // Destroys a tree the way its host does, then drops the reference.
     static void Destroy(DMSmartPtrT<DUIWindow>& root);
     // Into the engine data's pools.

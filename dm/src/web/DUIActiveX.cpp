@@ -1,0 +1,195 @@
+#include "DUIActiveX.h"
+
+#include <string.h>
+
+namespace DM {
+
+DUIActiveX::DUIActiveX()
+    : m_pAxContainer(new DMAxContainerImpl(this)), m_clsid(GUID_NULL), m_dwClsCtx(CLSCTX_ALL), m_bDelayInit(true),
+      m_bCreated(false), m_bSupportMultThread(false)
+{
+    m_pDUIXmlInfo->m_bFocusable = true;
+}
+
+DUIActiveX::~DUIActiveX()
+{
+    if (m_pAxContainer) {
+        m_pAxContainer->DestroySite();
+        m_pAxContainer = nullptr;
+    }
+}
+
+int DUIActiveX::SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading)
+{
+    if (IsAttrName(name, DUIActiveXAttr::STRING_clsid)) {
+        ParseClsid(value);
+        return DM_ECODE_OK;
+    }
+    if (IsAttrName(name, DUIActiveXAttr::INT_clsctx)) {
+        int ctx = (int)m_dwClsCtx;
+        if (AttrParseInt(value, &ctx) == DM_ECODE_OK)
+            m_dwClsCtx = (DWORD)ctx;
+        return DM_ECODE_OK;
+    }
+    if (IsAttrName(name, DUIActiveXAttr::bool_bdelayinit)) {
+        AttrParseBool(value, &m_bDelayInit);
+        return DM_ECODE_OK;
+    }
+    if (IsAttrName(name, DUIActiveXAttr::bool_bsupportmulthread)) {
+        AttrParseBool(value, &m_bSupportMultThread);
+        return DM_ECODE_OK;
+    }
+    return DUIWindow::SetAttribute(name, value, bLoading);
+}
+
+void DUIActiveX::ParseClsid(const wchar_t* value)
+{
+    if (!value || !*value)
+        return;
+    size_t len = wcslen(value);
+    if (len >= (size_t)DUIAX_CLSID_MAXCHARS)
+        return;
+    wchar_t buffer[DUIAX_CLSID_MAXCHARS];
+    memcpy(buffer, value, (len + 1) * sizeof(wchar_t));
+    if (buffer[0] == L'{')
+        ::CLSIDFromString(buffer, &m_clsid);
+    else
+        ::CLSIDFromProgID(buffer, &m_clsid);
+}
+
+BOOL DUIActiveX::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT lResult = 0;
+    SetMsgHandled(TRUE);
+    switch (uMsg) {
+    case WM_PAINT:
+        OnPaint(reinterpret_cast<IDMCanvas*>(wParam));
+        break;
+    case WM_SIZE:
+        OnSize((UINT)wParam, SIZE{(LONG)(short)LOWORD(lParam), (LONG)(short)HIWORD(lParam)});
+        break;
+    case WM_SHOWWINDOW:
+        OnShowWindow((BOOL)wParam, (int)lParam);
+        break;
+    default:
+        // The element takes every mouse and key message, forwarded or not: the base control's
+        // hover, push, capture and cursor handling does not apply to it.
+        if (uMsg >= WM_MOUSEFIRST && uMsg <= WM_XBUTTONDBLCLK) {
+            lResult = OnMouseMessage(uMsg, wParam, lParam);
+        } else if (uMsg >= WM_KEYFIRST && uMsg <= WM_UNICHAR) {
+            lResult = OnKeyMessage(uMsg, wParam, lParam);
+        } else {
+            SetMsgHandled(FALSE);
+            return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+        }
+        break;
+    }
+    if (pResult)
+        *pResult = lResult;
+    if (IsMsgHandled())
+        return TRUE;
+    return DefDuiMessage(uMsg, wParam, lParam, pResult);
+}
+
+bool DUIActiveX::InitActiveX()
+{
+    if (!m_pAxContainer)
+        return false;
+    if (!m_pAxContainer->CreateControl(&m_clsid, m_dwClsCtx, m_bSupportMultThread))
+        return false;
+    m_pAxContainer->ActivateAx(nullptr);
+    SetActiveXVisible(IsVisible(true), false);
+    static_cast<IOleInPlaceSite*>(m_pAxContainer)->OnPosRectChange(&m_rcWindow);
+    return true;
+}
+
+bool DUIActiveX::SetActiveXVisible(bool bShow, bool bFocus)
+{
+    if (!m_pAxContainer)
+        return false;
+    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
+    DMSmartPtrT<IOleWindow> oleWindow;
+    if (!control || FAILED(control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&oleWindow)))
+        || !oleWindow)
+        return false;
+    HWND hWnd = nullptr;
+    if (FAILED(oleWindow->GetWindow(&hWnd)) || !hWnd)
+        return false;
+
+    bool bHadFocus = false;
+    if (!bShow) {
+        for (HWND h = ::GetFocus(); h; h = ::GetParent(h)) {
+            if (h == hWnd) {
+                bHadFocus = true;
+                break;
+            }
+        }
+    }
+    ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
+    if (bHadFocus) {
+        if (!bFocus) {
+            HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
+            ::SetFocus(hHost);
+        }
+    } else if (bFocus) {
+        ::SetFocus(hWnd);
+    }
+    return true;
+}
+
+bool DUIActiveX::SetActiveXRect(const RECT& rect)
+{
+    if (!m_pAxContainer)
+        return false;
+    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
+    if (!control)
+        return false;
+    return SUCCEEDED(static_cast<IOleInPlaceSite*>(m_pAxContainer)->OnPosRectChange(&rect));
+}
+
+void DUIActiveX::OnPaint(IDMCanvas* pCanvas)
+{
+    if (!m_pAxContainer || !pCanvas)
+        return;
+    HDC hdc = pCanvas->GetDC();
+    m_pAxContainer->DrawControl(hdc, &m_rcWindow, false);
+    pCanvas->ReleaseDC(hdc);
+}
+
+void DUIActiveX::OnShowWindow(BOOL bShow, int nStatus)
+{
+    DUIWindow::OnShowWindow(bShow, nStatus);
+    if (!m_bCreated && (!m_bDelayInit || IsVisible(true)))
+        m_bCreated = InitActiveX();
+    SetActiveXVisible(IsVisible(true), false);
+}
+
+void DUIActiveX::OnSize(UINT nType, SIZE size)
+{
+    DUIWindow::OnSize(nType, size);
+    SetActiveXRect(m_rcWindow);
+}
+
+LRESULT DUIActiveX::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pAxContainer)
+        return 0;
+    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
+    if (!control)
+        return 0;
+    if (uMsg == WM_LBUTTONDOWN)
+        DUIWindow::SetFocus();
+    return m_pAxContainer->ForwardWindowMessage(uMsg, wParam, lParam);
+}
+
+LRESULT DUIActiveX::OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pAxContainer)
+        return 0;
+    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
+    if (!control)
+        return 0;
+    return m_pAxContainer->ForwardWindowMessage(uMsg, wParam, lParam);
+}
+
+} // namespace DM
