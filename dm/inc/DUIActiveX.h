@@ -58,6 +58,8 @@ protected:
     // An empty value is ignored; "{...}" is a CLSID string, anything else a ProgID. A value that
     // names no class leaves what the conversion wrote (GUID_NULL), found out at creation.
     void ParseClsid(const wchar_t* value);
+    // The container holds a control object.
+    bool HasControl();
 
     void OnPaint(IDMCanvas* pCanvas) override;
     // The base's visibility update, the delayed creation, then the control's window.

@@ -6,6 +6,12 @@ namespace axtest {
 
 const wchar_t kTestClsidText[] = L"{6A1F0C52-8E2B-4F3D-9C41-2B7D5E9A0F13}";
 
+std::string Before(const std::string& log, const char* word)
+{
+    size_t at = log.compare(0, strlen(word), word) == 0 ? 0 : log.find(std::string(" ") + word);
+    return at == std::string::npos ? log : log.substr(0, at);
+}
+
 HwndRecordingContainer::HwndRecordingContainer()
     : hwnd(::CreateWindowExW(0, L"STATIC", L"axhost", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr))
 {

@@ -15,6 +15,9 @@ namespace axtest {
 using namespace DM;
 using namespace wintest;
 
+// The part of a joined log before the first entry that begins with word.
+std::string Before(const std::string& log, const char* word);
+
 // The test control's CLSID as "clsid" text.
 extern const wchar_t kTestClsidText[];
 

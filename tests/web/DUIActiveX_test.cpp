@@ -18,14 +18,6 @@ std::wstring Elem(const std::wstring& extra = L"", const wchar_t* name = L"ax")
            + L"\" pos=\"10,20,@120,@80\" " + extra + L"/>";
 }
 
-// The text of s before the first entry that begins with word.
-std::string Before(const std::string& s, const char* word)
-{
-    std::string key = std::string(" ") + word;
-    size_t at = s.find(key);
-    return at == std::string::npos ? s : s.substr(0, at);
-}
-
 std::string Himetric(int cx, int cy)
 {
     SIZE px = {cx, cy}, hm = {0, 0};

@@ -62,14 +62,25 @@ HRESULT STDMETHODCALLTYPE DMActiveXSite<T>::QuerySiteInterface(REFIID riid, void
 
 // ---- the control's interfaces ----
 
+namespace {
+
+// A new reference to a kept interface.
+template <class I>
+I* NewRef(I* p)
+{
+    if (p)
+        p->AddRef();
+    return p;
+}
+
+} // namespace
+
 template <class T>
 IUnknown* DMActiveXSite<T>::ControlUnknown()
 {
     if (m_bMultiThread)
         return m_pGitHolder ? m_pGitHolder->GetUnknown() : nullptr;
-    if (m_pControl)
-        m_pControl->AddRef();
-    return m_pControl;
+    return NewRef(m_pControl.get());
 }
 
 template <class T>
@@ -77,9 +88,7 @@ IOleObject* DMActiveXSite<T>::ControlOleObject()
 {
     if (m_bMultiThread)
         return m_pGitHolder ? m_pGitHolder->GetOleObject() : nullptr;
-    if (m_pOleObject)
-        m_pOleObject->AddRef();
-    return m_pOleObject;
+    return NewRef(m_pOleObject.get());
 }
 
 template <class T>
@@ -87,9 +96,7 @@ IOleInPlaceObject* DMActiveXSite<T>::ControlInPlaceObject()
 {
     if (m_bMultiThread)
         return m_pGitHolder ? m_pGitHolder->GetInPlaceObject() : nullptr;
-    if (m_pInPlaceObject)
-        m_pInPlaceObject->AddRef();
-    return m_pInPlaceObject;
+    return NewRef(m_pInPlaceObject.get());
 }
 
 template <class T>
@@ -97,9 +104,7 @@ IOleInPlaceObjectWindowless* DMActiveXSite<T>::ControlWindowless()
 {
     if (m_bMultiThread)
         return m_pGitHolder && m_bWindowlessActive ? m_pGitHolder->GetInPlaceObjectWindowless() : nullptr;
-    if (m_pWindowless)
-        m_pWindowless->AddRef();
-    return m_pWindowless;
+    return NewRef(m_pWindowless.get());
 }
 
 template <class T>
@@ -107,9 +112,7 @@ IViewObject* DMActiveXSite<T>::ControlViewObject()
 {
     if (m_bMultiThread)
         return m_pGitHolder && m_nViewLevel ? m_pGitHolder->GetViewObject() : nullptr;
-    if (m_pViewObject)
-        m_pViewObject->AddRef();
-    return m_pViewObject;
+    return NewRef(m_pViewObject.get());
 }
 
 // ---- IOleClientSite ----

@@ -128,8 +128,8 @@ bool DUIActiveX::SetActiveXVisible(bool bShow, bool bFocus)
     ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
     if (bHadFocus) {
         if (!bFocus) {
-            HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
-            ::SetFocus(hHost);
+            if (HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr)
+                ::SetFocus(hHost);
         }
     } else if (bFocus) {
         ::SetFocus(hWnd);
@@ -139,10 +139,7 @@ bool DUIActiveX::SetActiveXVisible(bool bShow, bool bFocus)
 
 bool DUIActiveX::SetActiveXRect(const RECT& rect)
 {
-    if (!m_pAxContainer)
-        return false;
-    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
-    if (!control)
+    if (!HasControl())
         return false;
     return SUCCEEDED(static_cast<IOleInPlaceSite*>(m_pAxContainer)->OnPosRectChange(&rect));
 }
@@ -170,12 +167,15 @@ void DUIActiveX::OnSize(UINT nType, SIZE size)
     SetActiveXRect(m_rcWindow);
 }
 
+bool DUIActiveX::HasControl()
+{
+    DMSmartPtrT<IUnknown> control(m_pAxContainer ? m_pAxContainer->GetControlUnknown() : nullptr);
+    return control != nullptr;
+}
+
 LRESULT DUIActiveX::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pAxContainer)
-        return 0;
-    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
-    if (!control)
+    if (!HasControl())
         return 0;
     if (uMsg == WM_LBUTTONDOWN)
         DUIWindow::SetFocus();
@@ -184,12 +184,7 @@ LRESULT DUIActiveX::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT DUIActiveX::OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pAxContainer)
-        return 0;
-    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
-    if (!control)
-        return 0;
-    return m_pAxContainer->ForwardWindowMessage(uMsg, wParam, lParam);
+    return HasControl() ? m_pAxContainer->ForwardWindowMessage(uMsg, wParam, lParam) : 0;
 }
 
 } // namespace DM
