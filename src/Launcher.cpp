@@ -4,6 +4,11 @@
 #include "GameWindow.h"
 #include "LoginWindow.h"
 
+// The windows are deleted through the virtual destructor of their reference-counted base;
+// GCC's speculative devirtualization of that final release inlines a base-only deletion it
+// never takes and warns about it.
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+
 DM::DMString LoadResString(HINSTANCE module, UINT id)
 {
     // With a size of 0 the answer points into the resource, which is not NUL-terminated.
@@ -14,7 +19,7 @@ DM::DMString LoadResString(HINSTANCE module, UINT id)
     return DM::DMString(text, length);
 }
 
-Launcher::Launcher(DM::DMApp* app) : m_app(app), m_prefix(LoadResString(GetModuleHandleW(NULL), 104))
+Launcher::Launcher(DM::DMApp* app) : m_app(app), m_prefix(LoadResString(GetModuleHandleW(NULL), kEntryPrefixId))
 {
 }
 
@@ -22,7 +27,8 @@ int Launcher::RunLogin(const wchar_t* startUrl)
 {
     if (m_prefix.IsEmpty())
         return 0;
-    DM::DMSmartPtrT<LoginWindow> login(new LoginWindow(startUrl, m_prefix));
+    DM::DMSmartPtrT<LoginWindow> login(
+        new LoginWindow(startUrl, m_prefix, LoadResString(GetModuleHandleW(NULL), kTrustedHostsId)));
     int result = 0;
     if (login->Run(m_app)) {
         if (login->IsClosedByUser()) {
@@ -50,7 +56,7 @@ int AppMain(HINSTANCE hInstance, DM::DMApp* app, const wchar_t* cmdLine)
     // The whole command line, quotes and blanks included, is the game URL.
     if (cmdLine && cmdLine[0])
         return launcher.RunGame(cmdLine);
-    DM::DMString startUrl = LoadResString(hInstance, 103);
+    DM::DMString startUrl = LoadResString(hInstance, kStartUrlId);
     if (startUrl.IsEmpty())
         return 0;
     return launcher.RunLogin(startUrl);

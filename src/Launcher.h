@@ -3,6 +3,12 @@
 #include "DMApp.h"
 #include "DMStringT.h"
 
+// The launcher's string resources: the login start page, the game-entry prefix, and the hosts
+// whose pages may enter the game through window.external (empty: the hosts of the other two).
+const UINT kStartUrlId = 103;
+const UINT kEntryPrefixId = 104;
+const UINT kTrustedHostsId = 105;
+
 // Runs the login window and then the game window on the application's thread loop.
 class Launcher
 {

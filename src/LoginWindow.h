@@ -1,25 +1,104 @@
 #pragma once
 
 #include "DMApp.h"
+#include "DMHWnd.h"
+#include "DMMapT.h"
+#include "DMMsgMap.h"
 #include "DMStringT.h"
+#include "IDMWebEvent.h"
+#include "NonCopyable.h"
+#include "TrustedHosts.h"
 
-// The login window: shows the start page and captures the game entry.
-// Waiting for the host windows and the web element: it cannot create its window yet, so its
-// run answers 0.
-class LoginWindow : public DM::DMRefNum
+namespace DM {
+class IDUIWeb;
+}
+
+// The login window: a fixed translucent window from the layout "dui_loginwnd" whose browser
+// area (a real-window browser element) shows the start page. The page enters the game by
+// navigating to a URL that begins with the game-entry prefix, or by calling
+// window.external.WEEnterGame (url) from a trusted host; the window then keeps the URL,
+// cancels every later navigation and closes. Minimise and a confirmed close are reported to
+// the page through its function "nativeDataReport".
+class LoginWindow : public DM::DMHWnd, public DM::IDMWebEvent, public NonCopyable
 {
 public:
-    LoginWindow(const wchar_t* startUrl, const wchar_t* prefix);
+    // The one method of window.external.
+    static const DISPID kDispIdEnterGame = 0x400102;
+    static const wchar_t kEnterGameName[];
+    static const wchar_t kLayoutName[];
+    static const wchar_t kPopupLayoutName[];
+    static const wchar_t kReportFunction[];
 
-    // 1 when the window was created and its run ended normally, 0 otherwise.
+    // The arguments of a window.external call in call order (the first argument at 0),
+    // borrowed from the caller.
+    class ExternalArgs
+    {
+    public:
+        ExternalArgs(const VARIANT* rgvarg, UINT count) : m_rgvarg(rgvarg), m_count(count) {}
+        UINT GetCount() const { return m_count; }
+        const VARIANT& operator[](UINT i) const { return m_rgvarg[m_count - 1 - i]; }
+
+    private:
+        const VARIANT* m_rgvarg;   // the caller's, last argument first
+        UINT m_count;
+    };
+    typedef HRESULT (LoginWindow::*ExternalHandler)(DM::DUIWND hWnd, DISPID dispid, const ExternalArgs& args,
+                                                    VARIANT* result);
+
+    // trustedHosts: the hosts whose pages may call WEEnterGame (see TrustedHosts); none
+    // trusts the hosts of the start page and the prefix.
+    LoginWindow(const wchar_t* startUrl, const wchar_t* prefix, const wchar_t* trustedHosts = nullptr);
+    ~LoginWindow() override;
+
+    // Creates, initialises, centres and shows the window, writes the desktop shortcut and runs
+    // the thread's loop for it: 1 when the window was created and its run ended, 0 when the
+    // layout gave no window (or an empty one, which is destroyed again).
     int Run(DM::DMApp* app);
 
-    bool IsClosedByUser() const { return m_bClosedByUser; }
-    const DM::DMString& GetGameUrl() const { return m_strGameUrl; }
+    BEGIN_MSG_MAP(LoginWindow)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialogMsg)
+        CHAIN_MSG_MAP(DM::DMHWnd)
+    END_MSG_MAP()
+
+    // The browser's handler, the external table, the icons and the start page: 1 when the
+    // start page was requested.
+    int OnInitDialog();
+    // The minimise and close buttons; everything else goes to the host.
+    int OnEvent(DM::DMEventArgs* pEvt) override;
+
+    // ---- IDMWebEvent ----
+    HRESULT BeforeNavigate2(DM::DUIWND hWnd, IDispatch* pDisp, BSTR url, LONG flags, BSTR targetFrame,
+                            VARIANT* postData, BSTR headers, VARIANT_BOOL* cancel) override;
+    HRESULT GetIDsOfNames(DM::DUIWND hWnd, REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                          DISPID* ids) override;
+    HRESULT Invoke(DM::DUIWND hWnd, DISPID dispid, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
+
+    // WEEnterGame (url): a web URL, called while the browser shows a page of a trusted host.
+    HRESULT OnEnterGame(DM::DUIWND hWnd, DISPID dispid, const ExternalArgs& args, VARIANT* result);
+
+    bool IsClosedByUser() const { return m_closedByUser != 0; }
+    const DM::DMString& GetGameUrl() const { return m_capturedUrl; }
+    const TrustedHosts& GetTrustedHosts() const { return m_trusted; }
 
 private:
-    DM::DMString m_strStartUrl;
-    DM::DMString m_strPrefix;
-    DM::DMString m_strGameUrl;   // the captured game entry
-    bool m_bClosedByUser = false;
+    LRESULT OnInitDialogMsg(UINT, WPARAM, LPARAM, BOOL&) { return OnInitDialog(); }
+    DM::IDUIWeb* FindBrowser();
+    void Minimise();
+    void ConfirmClose();
+    // Calls the page's report function with the two texts.
+    void ReportToPage(const wchar_t* code, const wchar_t* text);
+    // The browser's top-level address; empty when there is none.
+    DM::DMString GetPageUrl();
+
+    int m_closedByUser;
+    DM::DMString m_startUrl;
+    DM::DMString m_capturedUrl;
+    DM::DMString m_prefix;
+    DM::DMMapT<DM::DMString, DISPID> m_externalNames;   // case-sensitive
+    DM::DMMapT<DISPID, ExternalHandler> m_externalHandlers;
+    TrustedHosts m_trusted;
 };
+
+// Writes the shortcut "Qorvane.lnk" to the executable on the desktop; false when it could not.
+bool CreateDesktopShortcut();

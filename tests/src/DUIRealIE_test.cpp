@@ -6,70 +6,13 @@
 
 #include <functional>
 
+#include "FakeWebElement.h"
 #include "window/WindowTestApp.h"
 
 using namespace wintest;
+using fakeweb::FakeWeb;
 
 namespace {
-
-std::vector<std::string> g_calls;
-
-std::string W(const wchar_t* s)
-{
-    return s ? Utf8(s) : std::string("null");
-}
-
-// Answers a code of its own for every operation, so a forwarded answer is told apart.
-class FakeWeb : public DUIWindow, public IDUIWeb
-{
-    DMDECLARE_CLASS_NAME(FakeWeb, DUIWindow, L"ie", L"window", REGTYPE_WINDOW)
-public:
-    int Reserved() override { return Log("Reserved"), 101; }
-    int SetEvtHandler(IDMWebEvent* p) override { return Log("SetEvtHandler " + Ptr(p)), 102; }
-    HRESULT OpenUrl(const wchar_t* url, int flags, const wchar_t* target, const wchar_t* headers, const BYTE* post,
-                    int len) override
-    {
-        return Log("OpenUrl " + W(url) + " " + std::to_string(flags) + " " + W(target) + " " + W(headers) + " " +
-                   Ptr(post) + " " + std::to_string(len)),
-               103;
-    }
-    HRESULT GetUrl(wchar_t* buffer, int size) override
-    {
-        wcscpy(buffer, L"http://x/");
-        return Log("GetUrl " + std::to_string(size)), 104;
-    }
-    HRESULT FocusPage() override { return Log("FocusPage"), 105; }
-    HWND GetIEHwnd() override { return Log("GetIEHwnd"), reinterpret_cast<HWND>(0x106); }
-    HRESULT SetWebRect(const RECT* rc) override { return Log("SetWebRect " + Str(*rc)), 107; }
-    bool IsBusy() override { return Log("IsBusy"), true; }
-    HRESULT StopIfBusy() override { return Log("StopIfBusy"), 109; }
-    HRESULT Quit() override { return Log("Quit"), 110; }
-    HRESULT Refresh() override { return Log("Refresh"), 111; }
-    HRESULT RefreshLevel(int level) override { return Log("RefreshLevel " + std::to_string(level)), 112; }
-    HRESULT GoBack() override { return Log("GoBack"), 113; }
-    HRESULT GoForward() override { return Log("GoForward"), 114; }
-    HRESULT ExecuteScript(const wchar_t* code) override { return Log("ExecuteScript " + W(code)), 115; }
-    HRESULT CallScriptFunction(const wchar_t* name, const DMStringArray* args, wchar_t* result, int size) override
-    {
-        std::string s = "CallScriptFunction " + W(name);
-        for (int i = 0; i < args->GetCount(); i++)
-            s += " " + W((*args)[i]);
-        return Log(s + " " + Ptr(result) + " " + std::to_string(size)), 116;
-    }
-    HRESULT DisableScriptWarn(bool b) override { return Log("DisableScriptWarn " + std::to_string(b)), 117; }
-    int SetShowScrollBar(bool b) override { return Log("SetShowScrollBar " + std::to_string(b)), 118; }
-    int SetShowContextMenu(bool b) override { return Log("SetShowContextMenu " + std::to_string(b)), 119; }
-    int SetWebAttribute(const wchar_t* name, const wchar_t* value, bool loading) override
-    {
-        return Log("SetWebAttribute " + W(name) + "=" + W(value) + " " + std::to_string(loading)), 120;
-    }
-    bool CanGoBack() override { return Log("CanGoBack"), true; }
-    bool CanGoForward() override { return Log("CanGoForward"), true; }
-
-private:
-    static void Log(const std::string& s) { g_calls.push_back(s); }
-    static std::string Ptr(const void* p) { return p ? "ptr" : "null"; }
-};
 
 // A tag "ie" that is no web element: the popup then lacks its inner element.
 class NotWeb : public DUIWindow
@@ -93,7 +36,7 @@ protected:
         DMRegHelperT<DUIRealIE> realie;
         ASSERT_EQ(0, app->Register(realie, true));
         UseInner<FakeWeb>();
-        g_calls.clear();
+        FakeWeb::Calls().clear();
     }
     void TearDown() override
     {
@@ -207,7 +150,7 @@ TEST_F(RealIETest, EveryWebCallIsHandedToTheInnerElementWithItsAnswer)
         {[&] { return (long)web->OpenUrl(L"http://a/", -1, L"t", L"h", post, 1); }, 103, "OpenUrl http://a/ -1 t h ptr 1"},
         {[&] { return (long)web->GetUrl(buffer, 16); }, 104, "GetUrl 16"},
         {[&] { return (long)web->FocusPage(); }, 105, "FocusPage"},
-        {[&] { return (long)(UINT_PTR)web->GetIEHwnd(); }, 0x106, "GetIEHwnd"},
+        {[&] { return (long)(UINT_PTR)web->GetIEHwnd(); }, (long)(UINT_PTR)realie->GetRealHwnd(), "GetIEHwnd"},
         {[&] { return (long)web->SetWebRect(&rc); }, 107, "SetWebRect (1,2,3,4)"},
         {[&] { return (long)web->IsBusy(); }, 1, "IsBusy"},
         {[&] { return (long)web->StopIfBusy(); }, 109, "StopIfBusy"},
@@ -226,9 +169,9 @@ TEST_F(RealIETest, EveryWebCallIsHandedToTheInnerElementWithItsAnswer)
         {[&] { return (long)web->CanGoForward(); }, 1, "CanGoForward"},
     };
     for (const Case& c : cases) {
-        g_calls.clear();
+        FakeWeb::Calls().clear();
         EXPECT_EQ(c.answer, c.call()) << c.logged;
-        EXPECT_EQ(std::vector<std::string>{c.logged}, g_calls);
+        EXPECT_EQ(std::vector<std::string>{c.logged}, FakeWeb::Calls());
     }
     EXPECT_STREQ(L"http://x/", buffer);
 
@@ -236,12 +179,12 @@ TEST_F(RealIETest, EveryWebCallIsHandedToTheInnerElementWithItsAnswer)
     DMSmartPtrT<DUIWindow> keep(realie);
     realie->AddRef();
     hostWnd->DestroyWindow();
-    g_calls.clear();
+    FakeWeb::Calls().clear();
     EXPECT_EQ(E_FAIL, web->OpenUrl(L"http://a/", 0, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(nullptr, web->GetIEHwnd());
     EXPECT_FALSE(web->IsBusy());
     EXPECT_EQ(1, web->SetEvtHandler(nullptr));
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(FakeWeb::Calls().empty());
 }
 
 TEST_F(RealIETest, WithoutAnInnerWebElementTheElementIsNotCreatedAndAnswersFailures)

@@ -1,0 +1,572 @@
+// The login window in-process, from the launcher's own skin pack, with a web element of the
+// test's own in its real-window browser element: its window, the start page, the game-entry
+// capture by navigation, the window.external table with its trust check, the page reports of
+// minimise and a confirmed close, and a missing layout.
+//
+//   launcher_login_test SKIN.zip
+#include "LoginWindow.h"
+
+#include <functional>
+
+#include "DUIRealIE.h"
+#include "FakeWebElement.h"
+#include "WinTool.h"
+#include "window/WindowTestApp.h"
+
+using namespace wintest;
+using fakeweb::FakeWeb;
+
+namespace {
+
+std::wstring g_pack;
+
+const wchar_t kStart[] = L"http://login.example.invalid/wd/wd-qorv/index.htm";
+const wchar_t kPrefix[] = L"http://game.example.invalid/slogin.php";
+const wchar_t kTrustedPage[] = L"http://login.example.invalid/wd/wd-qorv/index.htm?step=2";
+const UINT kSafetyMs = 10000;
+const UINT kStepMs = 50;
+
+// The steps a test runs inside the window's loop, one per timer tick; a run that never ends
+// is ended by the safety net, so a fault fails instead of hanging.
+std::vector<std::function<void()>> g_steps;
+bool g_timedOut = false;
+
+void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (g_steps.empty()) {
+        ::KillTimer(nullptr, id);
+        return;
+    }
+    std::function<void()> step = g_steps.front();
+    g_steps.erase(g_steps.begin());
+    step();
+}
+
+void CALLBACK SafetyNet(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_timedOut = true;
+    ::PostQuitMessage(99);
+}
+
+BSTR Bstr(const std::wstring& s)
+{
+    return ::SysAllocStringLen(s.data(), (UINT)s.size());
+}
+
+// A visible top-level window of this thread titled "Qorvane" other than the ones given: the
+// close popup.
+struct WindowSearch
+{
+    std::vector<HWND> known;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOtherWindow(HWND h, LPARAM lp)
+{
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(lp);
+    wchar_t title[32] = {};
+    ::GetWindowTextW(h, title, 32);
+    if (!::IsWindowVisible(h) || wcscmp(title, L"Qorvane") != 0)
+        return TRUE;
+    for (HWND k : s->known) {
+        if (k == h)
+            return TRUE;
+    }
+    s->found = h;
+    return FALSE;
+}
+
+HWND FindOtherWindow(std::vector<HWND> known)
+{
+    WindowSearch search = {known, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchOtherWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+class LoginTest : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        LoadPackAndGlobals(g_pack);
+        if (HasFatalFailure())
+            return;
+        DMRegHelperT<DUIRealIE> realie;
+        DMRegHelperT<FakeWeb> web;
+        ASSERT_EQ(0, app->Register(realie, true));
+        ASSERT_EQ(0, app->Register(web, true));
+        FakeWeb::Calls().clear();
+        FakeWeb::PageUrl() = kTrustedPage;
+        FakeWeb::Handler() = nullptr;
+        g_steps.clear();
+        g_timedOut = false;
+    }
+    void TearDown() override
+    {
+        for (DMSmartPtrT<LoginWindow>& w : windows) {
+            if (w->IsWindow())
+                w->DestroyWindow();
+        }
+        windows.clear();
+        WindowApp::TearDown();
+    }
+    LoginWindow* New(const wchar_t* trusted = nullptr)
+    {
+        windows.emplace_back(new LoginWindow(kStart, kPrefix, trusted));
+        return windows.back();
+    }
+    // Created and initialised as its run does, without the run.
+    LoginWindow* Opened(const wchar_t* trusted = nullptr)
+    {
+        LoginWindow* w = New(trusted);
+        EXPECT_TRUE(w->Create(LoginWindow::kLayoutName));
+        EXPECT_EQ(1, ::SendMessageW(w->m_hWnd, WM_INITDIALOG, 0, 0));
+        FakeWeb::Calls().clear();
+        return w;
+    }
+    // Runs the window with the steps; answers the run's answer.
+    int RunWithSteps(LoginWindow* w, std::vector<std::function<void()>> steps)
+    {
+        g_steps = std::move(steps);
+        UINT_PTR step = ::SetTimer(nullptr, 0, kStepMs, RunStep);
+        UINT_PTR safety = ::SetTimer(nullptr, 0, kSafetyMs, SafetyNet);
+        int answer = w->Run(app);
+        ::KillTimer(nullptr, step);
+        ::KillTimer(nullptr, safety);
+        EXPECT_FALSE(g_timedOut);
+        EXPECT_TRUE(g_steps.empty()) << g_steps.size() << " steps left";
+        return answer;
+    }
+    static bool ClosePosted(LoginWindow* w)
+    {
+        MSG msg;
+        return ::PeekMessageW(&msg, w->m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE;
+    }
+    // A press and release at the middle of the named control.
+    static void Click(LoginWindow* w, const wchar_t* name)
+    {
+        DUIWindow* c = w->FindChildByName(name);
+        ASSERT_TRUE(c) << Utf8(name);
+        const RECT& rc = c->GetWindowRectRef();
+        LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        ::PostMessageW(w->m_hWnd, WM_MOUSEMOVE, 0, pt);
+        ::PostMessageW(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+        ::PostMessageW(w->m_hWnd, WM_LBUTTONUP, 0, pt);
+    }
+    static HRESULT Navigate(LoginWindow* w, const wchar_t* url, VARIANT_BOOL* cancel)
+    {
+        BSTR b = url ? ::SysAllocString(url) : nullptr;
+        HRESULT hr = w->BeforeNavigate2(1, nullptr, b, 0, nullptr, nullptr, nullptr, cancel);
+        ::SysFreeString(b);
+        return hr;
+    }
+    static std::string Reports()
+    {
+        std::string s;
+        for (const std::string& c : FakeWeb::Calls()) {
+            if (c.rfind("CallScriptFunction", 0) == 0)
+                s += (s.empty() ? "" : " | ") + c;
+        }
+        return s;
+    }
+
+    std::vector<DMSmartPtrT<LoginWindow>> windows;
+};
+
+// A window.external call as a page's script makes it.
+struct ExternalCall
+{
+    WORD flags = DISPATCH_METHOD;
+    std::vector<VARIANT> args;   // in call order; cleared by the destructor
+    VARIANT result;
+    bool withResult = true;
+
+    ExternalCall() { ::VariantInit(&result); }
+    ~ExternalCall()
+    {
+        for (VARIANT& v : args)
+            ::VariantClear(&v);
+        ::VariantClear(&result);
+    }
+    ExternalCall& Str(const std::wstring& s)
+    {
+        VARIANT v;
+        V_VT(&v) = VT_BSTR;
+        V_BSTR(&v) = Bstr(s);
+        args.push_back(v);
+        return *this;
+    }
+    ExternalCall& Int(int i)
+    {
+        VARIANT v;
+        V_VT(&v) = VT_I4;
+        V_I4(&v) = i;
+        args.push_back(v);
+        return *this;
+    }
+    ExternalCall& NullBstr()
+    {
+        VARIANT v;
+        V_VT(&v) = VT_BSTR;
+        V_BSTR(&v) = nullptr;
+        args.push_back(v);
+        return *this;
+    }
+    HRESULT Invoke(LoginWindow* w, DISPID id = LoginWindow::kDispIdEnterGame)
+    {
+        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+        DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, (UINT)reversed.size(), 0};
+        return w->Invoke(1, id, IID_NULL, 0, flags, &params, withResult ? &result : nullptr, nullptr, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(LoginTest, RunShowsTheFixedTranslucentWindowOpensTheStartPageAndEndsOnCapture)
+{
+    LoginWindow* w = New();
+    const std::wstring entry = std::wstring(kPrefix) + L"?sid=AbC";
+    int answer = RunWithSteps(w, {[&] {
+        HWND h = w->m_hWnd;
+        EXPECT_TRUE(::IsWindowVisible(h));
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        EXPECT_EQ(1092, rc.right - rc.left);
+        EXPECT_EQ(762, rc.bottom - rc.top);
+        // Centred on the work area.
+        RECT work;
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_EQ((work.left + work.right - 1092) / 2, rc.left);
+        EXPECT_EQ((work.top + work.bottom - 762) / 2, rc.top);
+        EXPECT_TRUE(::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_LAYERED);
+        EXPECT_FALSE(::GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME);
+        wchar_t title[32] = {};
+        ::GetWindowTextW(h, title, 32);
+        EXPECT_STREQ(L"Qorvane", title);
+        for (const wchar_t* name : {L"btn_close", L"btn_min", L"wnd_browser"})
+            EXPECT_TRUE(w->FindChildByName(name)) << Utf8(name);
+
+        // The browser popup lies over the browser area, which the page and its events reach.
+        DUIRealIE* browser = dynamic_cast<DUIRealIE*>(w->FindChildByName(L"wnd_browser"));
+        ASSERT_TRUE(browser);
+        RECT popup;
+        ::GetWindowRect(browser->GetRealHwnd(), &popup);
+        EXPECT_EQ(Str(rc.left + 345, rc.top + 182, rc.left + 976, rc.top + 627), Str(popup));
+        EXPECT_EQ(static_cast<IDMWebEvent*>(w), FakeWeb::Handler());
+        EXPECT_EQ((std::vector<std::string>{"SetEvtHandler ptr", "OpenUrl " + Utf8(kStart) + " 0 null null null 0"}),
+                  FakeWeb::Calls());
+
+        // The window moves (a drag would): the popup follows.
+        ::SetWindowPos(h, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::GetWindowRect(browser->GetRealHwnd(), &popup);
+        EXPECT_EQ(Str(385, 212, 1016, 657), Str(popup));
+
+        VARIANT_BOOL cancel = VARIANT_FALSE;
+        EXPECT_EQ(S_OK, Navigate(w, entry.c_str(), &cancel));
+        EXPECT_EQ(VARIANT_TRUE, cancel);
+    }});
+    EXPECT_EQ(1, answer);
+    EXPECT_FALSE(w->IsWindow());
+    EXPECT_FALSE(w->IsClosedByUser());
+    EXPECT_STREQ(entry.c_str(), w->GetGameUrl());
+    // The browser popup went with the window.
+    EXPECT_EQ(nullptr, FindOtherWindow({}));
+}
+
+TEST_F(LoginTest, NavigationToThePrefixIsCapturedOnceAndEverythingAfterIsCancelled)
+{
+    struct Case
+    {
+        std::wstring url;
+        bool captured;
+    };
+    const Case cases[] = {
+        {L"HTTP://GAME.EXAMPLE.INVALID/SLOGIN.PHP?sid=AbC", true},   // capitals, a query: kept as given
+        {kPrefix, true},                                              // the prefix itself
+        {L"http://game.example.invalid/slogin.ph", false},           // shorter than the prefix
+        {std::wstring(L"http://other.example/?next=") + kPrefix, false},
+        {L"http://login.example.invalid/wd/wd-qorv/page2.htm", false},
+        {L"about:blank", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.url));
+        LoginWindow* w = Opened();
+        VARIANT_BOOL cancel = VARIANT_FALSE;
+        EXPECT_EQ(S_OK, Navigate(w, c.url.c_str(), &cancel));
+        EXPECT_EQ(c.captured ? VARIANT_TRUE : VARIANT_FALSE, cancel);
+        EXPECT_STREQ(c.captured ? c.url.c_str() : L"", w->GetGameUrl());
+        EXPECT_EQ(c.captured, ClosePosted(w));
+    }
+
+    // After a capture every navigation is cancelled, a second entry does not replace the
+    // first and the window closes once.
+    LoginWindow* w = Opened();
+    const std::wstring first = std::wstring(kPrefix) + L"?sid=1";
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    ASSERT_EQ(S_OK, Navigate(w, first.c_str(), &cancel));
+    ASSERT_TRUE(ClosePosted(w));
+    for (const wchar_t* later : {L"http://login.example.invalid/frame.htm", L"http://game.example.invalid/slogin.php?sid=2"}) {
+        cancel = VARIANT_FALSE;
+        EXPECT_EQ(S_OK, Navigate(w, later, &cancel));
+        EXPECT_EQ(VARIANT_TRUE, cancel);
+    }
+    EXPECT_FALSE(ClosePosted(w));
+    EXPECT_STREQ(first.c_str(), w->GetGameUrl());
+    // Without a cancel flag the browser is stopped instead.
+    FakeWeb::Calls().clear();
+    EXPECT_EQ(S_OK, Navigate(w, L"http://other.example/", nullptr));
+    EXPECT_EQ(std::vector<std::string>{"StopIfBusy"}, FakeWeb::Calls());
+    // No address at all.
+    EXPECT_EQ(DISP_E_NONAMEDARGS, Navigate(w, nullptr, &cancel));
+}
+
+TEST_F(LoginTest, ExternalNameLookupIsExactAndUnknownCallsChangeNothing)
+{
+    LoginWindow* w = Opened();
+    struct Case
+    {
+        std::wstring name;
+        HRESULT hr;
+        DISPID id;
+    };
+    const Case cases[] = {
+        {L"WEEnterGame", S_OK, LoginWindow::kDispIdEnterGame},
+        {L"weentergame", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {L"WEEnterGame ", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {L"", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {std::wstring(100000, L'W'), DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        std::vector<wchar_t> name(c.name.begin(), c.name.end());
+        name.push_back(0);
+        LPOLESTR names[2] = {name.data(), const_cast<LPOLESTR>(L"url")};
+        DISPID ids[2] = {7, 7};
+        EXPECT_EQ(c.hr, w->GetIDsOfNames(1, IID_NULL, names, 2, 0, ids)) << Utf8(c.name.substr(0, 20));
+        EXPECT_EQ(c.id, ids[0]);
+        EXPECT_EQ(7, ids[1]);   // named-argument names are not looked up
+    }
+    DISPID untouched = 7;
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, w->GetIDsOfNames(1, IID_NULL, nullptr, 0, 0, &untouched));
+    EXPECT_EQ(7, untouched);
+
+    // Calls that are no entry into the game answer an error and capture nothing.
+    struct Bad
+    {
+        const char* what;
+        std::function<void(ExternalCall&)> make;
+        DISPID id;
+        HRESULT hr;
+    };
+    const Bad bad[] = {
+        {"unknown dispid", [](ExternalCall& c) { c.Str(L"http://game.example.invalid/"); }, 0x400103,
+         DISP_E_MEMBERNOTFOUND},
+        {"property put", [](ExternalCall& c) { c.flags = DISPATCH_PROPERTYPUT; c.Str(L"http://a.example/"); },
+         LoginWindow::kDispIdEnterGame, DISP_E_NONAMEDARGS},
+        {"no argument", [](ExternalCall&) {}, LoginWindow::kDispIdEnterGame, DISP_E_BADPARAMCOUNT},
+        {"a number", [](ExternalCall& c) { c.Int(5); }, LoginWindow::kDispIdEnterGame, DISP_E_BADVARTYPE},
+        {"a null string", [](ExternalCall& c) { c.NullBstr(); }, LoginWindow::kDispIdEnterGame, DISP_E_BADVARTYPE},
+        {"a leading space", [](ExternalCall& c) { c.Str(L" http://game.example.invalid/"); },
+         LoginWindow::kDispIdEnterGame, DISP_E_BADVARTYPE},
+        {"a leading tab", [](ExternalCall& c) { c.Str(L"\thttp://game.example.invalid/"); },
+         LoginWindow::kDispIdEnterGame, DISP_E_BADVARTYPE},
+    };
+    for (const Bad& b : bad) {
+        ExternalCall call;
+        b.make(call);
+        EXPECT_EQ(b.hr, call.Invoke(w, b.id)) << b.what;
+        EXPECT_EQ(VT_EMPTY, V_VT(&call.result)) << b.what;
+    }
+    EXPECT_STREQ(L"", w->GetGameUrl());
+    EXPECT_FALSE(ClosePosted(w));
+}
+
+TEST_F(LoginTest, EnterGameNeedsAWebUrlAndAPageOfATrustedHost)
+{
+    // Reading the name as a property answers true and captures nothing, on any page; both
+    // flags without arguments are such a read.
+    FakeWeb::PageUrl() = L"http://evil.example/";
+    LoginWindow* w = Opened();
+    for (WORD flags : {(WORD)DISPATCH_PROPERTYGET, (WORD)(DISPATCH_METHOD | DISPATCH_PROPERTYGET)}) {
+        ExternalCall read;
+        read.flags = flags;
+        EXPECT_EQ(S_OK, read.Invoke(w));
+        EXPECT_EQ(VT_BOOL, V_VT(&read.result));
+        EXPECT_EQ(VARIANT_TRUE, V_BOOL(&read.result));
+    }
+    ExternalCall noResult;
+    noResult.flags = DISPATCH_PROPERTYGET;
+    noResult.withResult = false;
+    EXPECT_EQ(DISP_E_PARAMNOTOPTIONAL, noResult.Invoke(w));
+
+    const std::wstring longTrustedPage = std::wstring(kTrustedPage) + L"&pad=" + std::wstring(5000, L'p');
+    struct Case
+    {
+        const char* what;
+        std::wstring page;   // the browser's top-level address
+        std::wstring url;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"trusted page", kTrustedPage, L"https://game.example.invalid/play?x=1", S_OK},
+        {"trusted page, other letter case", L"HTTP://LOGIN.Example.INVALID/", L"http://cdn.example.org/g", S_OK},
+        {"trusted page with a long address", longTrustedPage, L"http://game.example.invalid/", S_OK},
+        {"page of the entry host", L"http://game.example.invalid/x", L"http://game.example.invalid/", S_OK},
+        {"untrusted page", L"http://evil.example/", L"http://game.example.invalid/", E_ACCESSDENIED},
+        {"host hidden behind user info", L"http://login.example.invalid@evil.example/",
+         L"http://game.example.invalid/", E_ACCESSDENIED},
+        {"trusted name inside another host", L"http://login.example.invalid.evil.example/",
+         L"http://game.example.invalid/", E_ACCESSDENIED},
+        {"no page", L"", L"http://game.example.invalid/", E_ACCESSDENIED},
+        {"blank page", L"about:blank", L"http://game.example.invalid/", E_ACCESSDENIED},
+        {"local file page", L"file:///C:/users/x/login.htm", L"http://game.example.invalid/", E_ACCESSDENIED},
+        {"empty url", kTrustedPage, L"", E_ACCESSDENIED},
+        {"script url", kTrustedPage, L"javascript:alert(1)", E_ACCESSDENIED},
+        {"file url", kTrustedPage, L"file:///C:/windows/system32/calc.exe", E_ACCESSDENIED},
+        {"url without host", kTrustedPage, L"http:///nohost", E_ACCESSDENIED},
+        {"very long url", kTrustedPage, L"http://game.example.invalid/?" + std::wstring(3000, L'a'), E_ACCESSDENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoginWindow* login = Opened();
+        FakeWeb::PageUrl() = c.page;
+        ExternalCall call;
+        call.Str(c.url).Str(L"ignored");
+        EXPECT_EQ(c.hr, call.Invoke(login));
+        bool entered = c.hr == S_OK;
+        EXPECT_STREQ(entered ? c.url.c_str() : L"", login->GetGameUrl());
+        EXPECT_EQ(entered, ClosePosted(login));
+        EXPECT_EQ(entered ? VT_BOOL : VT_EMPTY, V_VT(&call.result));
+        if (entered) {
+            EXPECT_EQ(VARIANT_TRUE, V_BOOL(&call.result));
+        }
+    }
+
+    // Both flags with an argument are a call; a later call replaces an earlier entry.
+    FakeWeb::PageUrl() = kTrustedPage;
+    LoginWindow* login = Opened();
+    ExternalCall first, second;
+    first.flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    first.Str(L"http://game.example.invalid/a");
+    second.Str(L"http://game.example.invalid/b");
+    EXPECT_EQ(S_OK, first.Invoke(login));
+    EXPECT_EQ(S_OK, second.Invoke(login));
+    EXPECT_STREQ(L"http://game.example.invalid/b", login->GetGameUrl());
+}
+
+TEST_F(LoginTest, TrustedHostsComeFromTheSettingWhenGiven)
+{
+    LoginWindow* w = Opened(L"pages.example.org; Other.Example.NET");
+    EXPECT_EQ(2, w->GetTrustedHosts().GetHosts().GetCount());
+    struct Case
+    {
+        const wchar_t* page;
+        HRESULT hr;
+    };
+    for (const Case& c : {Case{L"https://pages.example.org/login", S_OK}, Case{L"http://other.example.net/", S_OK},
+                          Case{kTrustedPage, E_ACCESSDENIED}}) {
+        FakeWeb::PageUrl() = c.page;
+        ExternalCall call;
+        call.Str(L"http://game.example.invalid/");
+        EXPECT_EQ(c.hr, call.Invoke(w)) << Utf8(c.page);
+    }
+}
+
+TEST_F(LoginTest, MinimiseAndAConfirmedCloseReportToThePage)
+{
+    LoginWindow* w = New();
+    int answer = RunWithSteps(w, {[&] { Click(w, L"btn_min"); }, [&] {
+                                      EXPECT_TRUE(::IsIconic(w->m_hWnd));
+                                      EXPECT_EQ("CallScriptFunction nativeDataReport ZXH 最小化 null -1", Reports());
+                                      FakeWeb::Calls().clear();
+                                      ::ShowWindow(w->m_hWnd, SW_RESTORE);
+                                      Click(w, L"btn_close");
+                                  },
+                                  [&] {
+                                      // Inside the popup's own run: the window is disabled under it.
+                                      EXPECT_FALSE(::IsWindowEnabled(w->m_hWnd));
+                                      DUIRealIE* browser = dynamic_cast<DUIRealIE*>(w->FindChildByName(L"wnd_browser"));
+                                      HWND popup = FindOtherWindow({w->m_hWnd});
+                                      ASSERT_TRUE(popup);
+                                      EXPECT_EQ(browser->GetRealHwnd(), ::GetWindow(popup, GW_OWNER));
+                                      EXPECT_EQ("", Reports());
+                                      ::PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 1);
+                                  }});
+    EXPECT_EQ(1, answer);
+    EXPECT_TRUE(w->IsClosedByUser());
+    EXPECT_STREQ(L"", w->GetGameUrl());
+    EXPECT_EQ("CallScriptFunction nativeDataReport GB 关闭 null -1", Reports());
+}
+
+TEST_F(LoginTest, CancellingTheCloseLeavesTheWindowAsItWas)
+{
+    LoginWindow* w = New();
+    HWND popup = nullptr;
+    const std::wstring entry = std::wstring(kPrefix) + L"?after=cancel";
+    int answer = RunWithSteps(w, {[&] { Click(w, L"btn_close"); },
+                                  [&] {
+                                      popup = FindOtherWindow({w->m_hWnd});
+                                      ASSERT_TRUE(popup);
+                                      ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
+                                  },
+                                  [&] {
+                                      EXPECT_FALSE(::IsWindow(popup));
+                                      EXPECT_TRUE(::IsWindowEnabled(w->m_hWnd));
+                                      EXPECT_TRUE(::IsWindowVisible(w->m_hWnd));
+                                      EXPECT_EQ("", Reports());
+                                      VARIANT_BOOL cancel = VARIANT_FALSE;
+                                      Navigate(w, entry.c_str(), &cancel);
+                                  }});
+    EXPECT_EQ(1, answer);
+    EXPECT_FALSE(w->IsClosedByUser());
+    EXPECT_STREQ(entry.c_str(), w->GetGameUrl());
+}
+
+TEST_F(LoginTest, AnEntryWhileTheClosePopupIsOpenEndsBothRuns)
+{
+    LoginWindow* w = New();
+    const std::wstring entry = std::wstring(kPrefix) + L"?during=popup";
+    int answer = RunWithSteps(w, {[&] { Click(w, L"btn_close"); },
+                                  [&] {
+                                      ASSERT_TRUE(FindOtherWindow({w->m_hWnd}));
+                                      VARIANT_BOOL cancel = VARIANT_FALSE;
+                                      Navigate(w, entry.c_str(), &cancel);
+                                  }});
+    EXPECT_EQ(1, answer);
+    EXPECT_FALSE(w->IsWindow());
+    EXPECT_FALSE(w->IsClosedByUser());
+    EXPECT_STREQ(entry.c_str(), w->GetGameUrl());
+    EXPECT_EQ("", Reports());
+    EXPECT_EQ(nullptr, FindOtherWindow({}));
+}
+
+// Without the skin pack's layout (MemRes holds none) the window would be blank: none stays.
+class LoginWithoutLayout : public WindowApp
+{
+};
+
+TEST_F(LoginWithoutLayout, RunAnswers0AndLeavesNoWindow)
+{
+    MemRes::Put(L"layout", L"dui_loginwnd", L"<dm><root><window name=\"x\"");   // does not parse
+    for (bool present : {false, true}) {
+        if (!present)
+            MemRes::Items().clear();
+        DMSmartPtrT<LoginWindow> w(new LoginWindow(kStart, kPrefix));
+        EXPECT_EQ(0, w->Run(app));
+        EXPECT_FALSE(w->IsWindow());
+        EXPECT_EQ(nullptr, FindOtherWindow({}));
+        MemRes::Put(L"layout", L"dui_loginwnd", L"<dm><root><window name=\"x\"");
+    }
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
+    if (g_pack.empty()) {
+        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
