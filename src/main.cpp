@@ -2,8 +2,8 @@
 #include "CrashDumpFilter.h"
 #include "DMApp.h"
 #include "DMResZipImpl.h"
-#include "DUIRealIE.h"
 #include "Launcher.h"
+#include "LauncherClasses.h"
 
 namespace {
 
@@ -13,9 +13,7 @@ int RunApplication(HINSTANCE hInstance, const wchar_t* cmdLine)
 {
     DM::DMApp app(hInstance);
 
-    DM::DMRegHelperT<DM::DMResZipImpl> zipReg;
-    DM::DMRegHelperT<DUIRealIE> realIeReg;
-    if (app.Register(zipReg, false) != DM::DM_ECODE_OK || app.Register(realIeReg, false) != DM::DM_ECODE_OK) {
+    if (RegisterLauncherClasses(app) != DM::DM_ECODE_OK) {
         MessageBoxW(NULL, L"插件初始化失败", L"错误", MB_OK);
         return kExitRegister;
     }

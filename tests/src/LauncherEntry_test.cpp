@@ -61,19 +61,6 @@ protected:
 
 } // namespace
 
-// The pack built into the launcher loads and its global definitions apply; no host window can
-// be made yet, so the login window's run fails: exit code 3 without a message box. Once the
-// windows exist, this case belongs to their tests.
-TEST_F(LauncherEntry, BuiltLauncherGetsPastItsPackAndGlobalsAndExitsWith3)
-{
-    Process launcher;
-    ASSERT_TRUE(launcher.Start(QuoteArg(launcher_))) << launcher.LastError();
-    DWORD code = 0;
-    // A message box would keep it running until the wait gives up.
-    ASSERT_TRUE(launcher.Wait(kWaitMs, &code)) << "still running";
-    EXPECT_EQ(3u, code);
-}
-
 // The same launcher binary with its skin pack spoilt.
 TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
 {

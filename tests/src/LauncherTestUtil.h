@@ -1,5 +1,4 @@
-// What the launcher's tests share: the resource error box that a skin pack which cannot be
-// loaded brings up.
+// What the launcher's tests share: the error boxes of the entry function.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +12,9 @@ namespace launchertest {
 
 using namespace wintool;
 
-// Runs exe with an empty command line and expects "资源加载失败" under "错误", with no owner and
-// only an OK button, the only thing on screen; presses OK and expects exit code 2.
-inline void ExpectResourceErrorAndExit2(const std::wstring& exe, DWORD waitMs)
+// Runs exe with an empty command line and expects text under "错误", with no owner and only
+// an OK button, the only thing on screen; presses OK and expects exitCode.
+inline void ExpectErrorBoxAndExit(const std::wstring& exe, const wchar_t* text, DWORD exitCode, DWORD waitMs)
 {
     Process launcher;
     ASSERT_TRUE(launcher.Start(QuoteArg(exe))) << launcher.LastError();
@@ -24,7 +23,7 @@ inline void ExpectResourceErrorAndExit2(const std::wstring& exe, DWORD waitMs)
 
     MessageBoxInfo info;
     ASSERT_TRUE(ReadMessageBox(box, &info));
-    EXPECT_EQ(L"资源加载失败", info.text);
+    EXPECT_EQ(text, info.text);
     EXPECT_EQ(L"错误", info.caption);
     EXPECT_EQ(std::vector<int>{IDOK}, info.buttons);
     EXPECT_EQ(nullptr, info.owner);
@@ -39,7 +38,13 @@ inline void ExpectResourceErrorAndExit2(const std::wstring& exe, DWORD waitMs)
     ASSERT_TRUE(PressButton(box, IDOK));
     DWORD code = 0;
     ASSERT_TRUE(launcher.Wait(waitMs, &code)) << "still running after OK";
-    EXPECT_EQ(2u, code);
+    EXPECT_EQ(exitCode, code);
+}
+
+// The resource error box "资源加载失败" and exit code 2.
+inline void ExpectResourceErrorAndExit2(const std::wstring& exe, DWORD waitMs)
+{
+    ExpectErrorBoxAndExit(exe, L"资源加载失败", 2, waitMs);
 }
 
 } // namespace launchertest

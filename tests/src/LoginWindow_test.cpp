@@ -244,6 +244,17 @@ TEST_F(LoginTest, RunShowsTheFixedTranslucentWindowOpensTheStartPageAndEndsOnCap
         wchar_t title[32] = {};
         ::GetWindowTextW(h, title, 32);
         EXPECT_STREQ(L"Qorvane", title);
+        // The executable's icon at both sizes.
+        for (auto icon : {std::make_pair(ICON_BIG, 128), std::make_pair(ICON_SMALL, 32)}) {
+            HICON hIcon = (HICON)::SendMessageW(h, WM_GETICON, icon.first, 0);
+            ICONINFO info = {};
+            ASSERT_TRUE(hIcon && ::GetIconInfo(hIcon, &info)) << icon.second;
+            BITMAP bm = {};
+            ::GetObjectW(info.hbmColor, sizeof(bm), &bm);
+            EXPECT_EQ(icon.second, bm.bmWidth);
+            ::DeleteObject(info.hbmColor);
+            ::DeleteObject(info.hbmMask);
+        }
         for (const wchar_t* name : {L"btn_close", L"btn_min", L"wnd_browser"})
             EXPECT_TRUE(w->FindChildByName(name)) << Utf8(name);
 
