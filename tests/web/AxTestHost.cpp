@@ -45,10 +45,10 @@ void AxHostTest::TearDown()
     WindowApp::TearDown();
 }
 
-DMHWnd* AxHostTest::NewHost(const std::wstring& body, int cx, int cy)
+DMHWnd* AxHostTest::NewHost(const std::wstring& body, int cx, int cy, const std::wstring& dmAttrs)
 {
-    std::string xml = Utf8(L"<dm initsize=\"" + std::to_wstring(cx) + L"," + std::to_wstring(cy) + L"\"><root>" + body
-                           + L"</root></dm>");
+    std::string xml = Utf8(L"<dm initsize=\"" + std::to_wstring(cx) + L"," + std::to_wstring(cy) + L"\" " + dmAttrs
+                           + L"><root>" + body + L"</root></dm>");
     hosts.emplace_back(new DMHWnd);
     HWND h = hosts.back()->CreateFromBuffer(xml.data(), xml.size(), L"axtest", WS_POPUP, 0, 0, 0, 0, 0, nullptr,
                                             nullptr);

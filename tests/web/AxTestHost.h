@@ -37,8 +37,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A host window (WS_POPUP, hidden) from "<dm initsize=...><root>" + body + "</root></dm>".
-    DMHWnd* NewHost(const std::wstring& body, int cx = 400, int cy = 300);
+    // A host window (WS_POPUP, hidden) from "<dm initsize=... dmAttrs><root>" + body +
+    // "</root></dm>".
+    DMHWnd* NewHost(const std::wstring& body, int cx = 400, int cy = 300, const std::wstring& dmAttrs = L"");
     // The ActiveX element of the first host by name.
     DUIActiveX* Ax(const wchar_t* name = L"ax", DMHWnd* host = nullptr);
     // Every host so far destroyed (the control tree with it).

@@ -7,10 +7,17 @@
 //
 // RunPageScript: runs JScript text the way a page's script runs, with a window.external
 // object visible to it as the named item "external".
+//
+// FakeWebBrowser: a browser control of the tests' own, for what Wine's WebBrowser cannot
+// answer (documents, scripts, its own keys) and for counting what an element asks of it.
+// FakeBrowserRegistration registers its class object under kClsidFakeWebBrowser for its
+// lifetime; an "ie" element with clsid="{...}" (kClsidFakeWebBrowserText) then hosts it. Every
+// call it receives is one line of FakeBrowserState::calls.
 #pragma once
 
 #include <windows.h>
 #include <activscp.h>
+#include <mshtmhst.h>
 #include <oaidl.h>
 
 #include <cstdio>
@@ -20,6 +27,7 @@
 #include <vector>
 
 #include "IDMWebEvent.h"
+#include "WebStubs.h"
 
 namespace webtest {
 
@@ -293,5 +301,466 @@ inline HRESULT RunPageScript(IDispatch* external, const wchar_t* code, std::stri
         *error = site.error;
     return hr;
 }
+
+// ---- the fake browser ----
+
+inline std::string VariantText(const VARIANT* v)
+{
+    if (!v)
+        return "null";
+    switch (V_VT(v)) {
+    case VT_EMPTY:
+        return "empty";
+    case VT_BSTR:
+        return Utf8Of(V_BSTR(v));
+    case VT_I4:
+        return "i4:" + std::to_string(V_I4(v));
+    case VT_ARRAY | VT_UI1: {
+        SAFEARRAY* a = V_ARRAY(v);
+        LONG lb = 0, ub = -1;
+        SafeArrayGetLBound(a, 1, &lb);
+        SafeArrayGetUBound(a, 1, &ub);
+        std::string bytes((size_t)(ub - lb + 1), '\0');
+        for (LONG i = lb; i <= ub; ++i)
+            SafeArrayGetElement(a, &i, &bytes[(size_t)(i - lb)]);
+        return "bytes[" + std::to_string(lb) + "]:" + bytes;
+    }
+    default:
+        return "vt=" + std::to_string(V_VT(v));
+    }
+}
+
+// The page's script engine as the document hands it out: it knows the names in names and
+// answers every call with result (a string when not null).
+class FakeScript : public IDispatch
+{
+public:
+    std::vector<std::string>* calls = nullptr;
+    std::map<std::wstring, DISPID> names;
+    const wchar_t* result = nullptr;
+    HRESULT invokeAnswer = S_OK;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+            *ppv = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgNames, UINT count, LCID lcid, DISPID* ids) override
+    {
+        calls->push_back("script.GetIDsOfNames(" + Utf8Of(rgNames[0]) + ", " + std::to_string(count) + ", " +
+                         std::to_string(lcid) + (IsEqualIID(riid, IID_NULL) ? ")" : ", riid)"));
+        auto it = names.find(rgNames[0] ? rgNames[0] : L"");
+        if (it == names.end())
+            return DISP_E_UNKNOWNNAME;
+        *ids = it->second;
+        return S_OK;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* p, VARIANT* ret, EXCEPINFO* ex,
+                        UINT* argErr) override
+    {
+        std::string s = "script.Invoke(" + std::to_string(id) + ", " + std::to_string(lcid) + ", " +
+                        std::to_string(flags);
+        for (UINT i = 0; i < p->cArgs; ++i)
+            s += ", " + VariantText(&p->rgvarg[p->cArgs - 1 - i]);
+        s += ", named=" + std::to_string(p->cNamedArgs);
+        s += ex && ex->scode == 0 && !ex->bstrDescription ? ", excep=0" : ", excep=?";
+        s += argErr && *argErr == (UINT)-1 ? ", argErr=-1)" : ", argErr=?)";
+        calls->push_back(s);
+        if (ret && result) {
+            V_VT(ret) = VT_BSTR;
+            V_BSTR(ret) = SysAllocString(result);
+        }
+        return invokeAnswer;
+    }
+};
+
+// The document's window: focus and execScript.
+class FakeHTMLWindow : public StubHTMLWindow2
+{
+public:
+    std::vector<std::string>* calls = nullptr;
+    HRESULT focusAnswer = S_OK;
+    HRESULT execAnswer = S_OK;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, __uuidof(IHTMLWindow2))) {
+            *ppv = static_cast<IHTMLWindow2*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP focus() override
+    {
+        calls->push_back("window.focus");
+        return focusAnswer;
+    }
+    STDMETHODIMP execScript(BSTR code, BSTR language, VARIANT* ret) override
+    {
+        calls->push_back("window.execScript(" + Utf8Of(code) + ", " + Utf8Of(language) + ")");
+        if (ret) {
+            V_VT(ret) = VT_BSTR;
+            V_BSTR(ret) = SysAllocString(L"dropped");
+        }
+        return execAnswer;
+    }
+};
+
+// The document: its window and its script engine. Without hasWindow or hasScript the getter
+// answers S_OK with null.
+class FakeHTMLDocument : public StubHTMLDocument2
+{
+public:
+    FakeHTMLWindow window;
+    FakeScript script;
+    bool hasWindow = true;
+    bool hasScript = true;
+    HRESULT windowAnswer = S_OK;
+    HRESULT scriptAnswer = S_OK;
+
+    void SetLog(std::vector<std::string>* calls)
+    {
+        window.calls = calls;
+        script.calls = calls;
+    }
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, __uuidof(IHTMLDocument)) || IsEqualIID(riid, __uuidof(IHTMLDocument2))) {
+            *ppv = static_cast<IHTMLDocument2*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP get_Script(IDispatch** p) override
+    {
+        *p = hasScript ? &script : nullptr;
+        return scriptAnswer;
+    }
+    STDMETHODIMP get_parentWindow(IHTMLWindow2** p) override
+    {
+        *p = hasWindow ? &window : nullptr;
+        return windowAnswer;
+    }
+};
+
+// What every fake browser of one registration shares: the log, the answers it gives, its
+// document and the window it made in place.
+struct FakeBrowserState
+{
+    std::vector<std::string> calls;
+    FakeHTMLDocument document;
+    bool hasDocument = true;
+    VARIANT_BOOL busy = VARIANT_FALSE;
+    const wchar_t* locationUrl = L"http://fake.example/now";
+    HRESULT locationAnswer = S_OK;
+    HRESULT silentAnswer = S_OK;
+    HRESULT navigate2Answer = S_OK;
+    HRESULT acceleratorAnswer = S_FALSE;
+    bool persist = true;            // offers IPersistStreamInit, so the element activates it
+    bool connectionPoints = true;   // offers the browser-events connection point
+    HWND hWnd = nullptr;            // its window, made by in-place activation
+    IOleClientSite* site = nullptr; // the client site last set, borrowed
+    IDispatch* sink = nullptr;      // the events sink advised, borrowed
+
+    FakeBrowserState() { document.SetLog(&calls); }
+    // The lines from the first that begins with from.
+    std::vector<std::string> From(const std::string& from) const
+    {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].compare(0, from.size(), from) == 0)
+                return std::vector<std::string>(calls.begin() + (long)i, calls.end());
+        return {};
+    }
+    int Count(const std::string& line) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == line;
+        return n;
+    }
+};
+
+// {5E0C7D2A-3B1F-4C8E-9A6D-2F4B8C1E7D90}
+const CLSID kClsidFakeWebBrowser = {0x5e0c7d2a, 0x3b1f, 0x4c8e, {0x9a, 0x6d, 0x2f, 0x4b, 0x8c, 0x1e, 0x7d, 0x90}};
+const wchar_t kClsidFakeWebBrowserText[] = L"{5E0C7D2A-3B1F-4C8E-9A6D-2F4B8C1E7D90}";
+const DWORD kFakeBrowserEventsCookie = 0x4D;
+
+// The browser's one connection point, for DWebBrowserEvents2; its references are the browser's.
+class FakeEventsPoint : public IConnectionPoint
+{
+public:
+    FakeEventsPoint(IUnknown* owner, FakeBrowserState* state) : m_owner(owner), m_state(state) {}
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IConnectionPoint)) {
+            *ppv = static_cast<IConnectionPoint*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return m_owner->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return m_owner->Release(); }
+    STDMETHODIMP GetConnectionInterface(IID*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer**) override { return E_NOTIMPL; }
+    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override
+    {
+        IDispatch* d = nullptr;
+        if (sink)
+            sink->QueryInterface(IID_IDispatch, (void**)&d);
+        m_state->sink = d;
+        if (d)
+            d->Release();
+        *cookie = kFakeBrowserEventsCookie;
+        m_state->calls.push_back(std::string("Advise(") + (d ? "dispatch" : "null") + ")");
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD cookie) override
+    {
+        m_state->sink = nullptr;
+        m_state->calls.push_back("Unadvise(" + std::to_string(cookie) + ")");
+        return S_OK;
+    }
+    STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+
+private:
+    IUnknown* m_owner;
+    FakeBrowserState* m_state;
+};
+
+class FakeWebBrowser : public StubWebBrowser2,
+                       public StubOleObject,
+                       public IPersistStreamInit,
+                       public IOleInPlaceActiveObject,
+                       public IConnectionPointContainer
+{
+public:
+    explicit FakeWebBrowser(FakeBrowserState* state)
+        : m_state(state), m_events(static_cast<IWebBrowser2*>(this), state)
+    {
+    }
+    virtual ~FakeWebBrowser()
+    {
+        if (m_state->site)
+            m_state->site->Release();
+        m_state->site = nullptr;
+        if (m_state->hWnd)
+            DestroyWindow(m_state->hWnd);
+        m_state->hWnd = nullptr;
+    }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = nullptr;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, IID_IWebBrowser2) || IsEqualIID(riid, IID_IWebBrowserApp) ||
+            IsEqualIID(riid, IID_IWebBrowser))
+            *ppv = static_cast<IWebBrowser2*>(this);
+        else if (IsEqualIID(riid, IID_IOleObject))
+            *ppv = static_cast<IOleObject*>(this);
+        else if (m_state->persist && (IsEqualIID(riid, IID_IPersistStreamInit) || IsEqualIID(riid, IID_IPersist)))
+            *ppv = static_cast<IPersistStreamInit*>(this);
+        else if (IsEqualIID(riid, IID_IOleInPlaceActiveObject) || IsEqualIID(riid, IID_IOleWindow))
+            *ppv = static_cast<IOleInPlaceActiveObject*>(this);
+        else if (m_state->connectionPoints && IsEqualIID(riid, IID_IConnectionPointContainer))
+            *ppv = static_cast<IConnectionPointContainer*>(this);
+        if (!*ppv)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        ULONG n = --m_refs;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+
+    // IWebBrowser2
+    STDMETHODIMP Navigate(BSTR url, VARIANT* flags, VARIANT* target, VARIANT* post, VARIANT* headers) override
+    {
+        Note("Navigate(" + Utf8Of(url) + ", " + VariantText(flags) + ", " + VariantText(target) + ", " +
+             VariantText(post) + ", " + VariantText(headers) + ")");
+        return S_OK;
+    }
+    STDMETHODIMP Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* post, VARIANT* headers) override
+    {
+        Note("Navigate2(" + VariantText(url) + ", " + VariantText(flags) + ", " + VariantText(target) + ", " +
+             VariantText(post) + ", " + VariantText(headers) + ")");
+        return m_state->navigate2Answer;
+    }
+    STDMETHODIMP Refresh() override { return Note("Refresh", E_FAIL); }
+    STDMETHODIMP Refresh2(VARIANT* level) override { return Note("Refresh2(" + VariantText(level) + ")", E_FAIL); }
+    STDMETHODIMP Stop() override { return Note("Stop", E_FAIL); }
+    STDMETHODIMP Quit() override { return Note("Quit", E_FAIL); }
+    STDMETHODIMP GoBack() override { return Note("GoBack", E_FAIL); }
+    STDMETHODIMP GoForward() override { return Note("GoForward", E_FAIL); }
+    STDMETHODIMP get_Busy(VARIANT_BOOL* busy) override
+    {
+        *busy = m_state->busy;
+        return S_OK;
+    }
+    STDMETHODIMP get_LocationURL(BSTR* url) override
+    {
+        *url = m_state->locationUrl ? SysAllocString(m_state->locationUrl) : nullptr;
+        return m_state->locationAnswer;
+    }
+    STDMETHODIMP get_Document(IDispatch** doc) override
+    {
+        *doc = m_state->hasDocument ? static_cast<IHTMLDocument2*>(&m_state->document) : nullptr;
+        return m_state->hasDocument ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP put_Silent(VARIANT_BOOL silent) override
+    {
+        return Note("put_Silent(" + std::to_string(silent) + ")", m_state->silentAnswer);
+    }
+
+    // IOleObject: a windowed control that makes its window as a child of the host.
+    // Holds a reference to the site, as a control does, and lets the old one go.
+    STDMETHODIMP SetClientSite(IOleClientSite* site) override
+    {
+        if (site)
+            site->AddRef();
+        IOleClientSite* old = m_state->site;
+        m_state->site = site;
+        if (old)
+            old->Release();
+        return Note(std::string("SetClientSite(") + (site ? "site" : "null") + ")");
+    }
+    STDMETHODIMP Close(DWORD) override { return Note("Close"); }
+    STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override
+    {
+        *status = OLEMISC_SETCLIENTSITEFIRST;
+        return S_OK;
+    }
+    STDMETHODIMP Advise(IAdviseSink*, DWORD* cookie) override
+    {
+        *cookie = 1;
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD) override { return Note("ole.Unadvise"); }
+    STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND parent, LPCRECT) override
+    {
+        if (verb == OLEIVERB_INPLACEACTIVATE && !m_state->hWnd && parent)
+            m_state->hWnd = CreateWindowExW(0, L"STATIC", L"fake browser", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                            parent, nullptr, nullptr, nullptr);
+        return Note("DoVerb(" + std::to_string(verb) + ")");
+    }
+
+    // IPersistStreamInit
+    STDMETHODIMP GetClassID(CLSID* clsid) override
+    {
+        *clsid = kClsidFakeWebBrowser;
+        return S_OK;
+    }
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(LPSTREAM) override { return E_NOTIMPL; }
+    STDMETHODIMP Save(LPSTREAM, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitNew() override { return S_OK; }
+
+    // IOleInPlaceActiveObject
+    STDMETHODIMP GetWindow(HWND* hwnd) override
+    {
+        *hwnd = m_state->hWnd;
+        return m_state->hWnd ? S_OK : E_FAIL;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP TranslateAccelerator(LPMSG msg) override
+    {
+        return Note("TranslateAccelerator(" + std::to_string(msg->message) + ", " + std::to_string(msg->wParam) + ")",
+                    m_state->acceleratorAnswer);
+    }
+    STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+
+    // IConnectionPointContainer
+    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** pp) override
+    {
+        *pp = nullptr;
+        if (!IsEqualIID(riid, DIID_DWebBrowserEvents2))
+            return CONNECT_E_NOCONNECTION;
+        *pp = &m_events;
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    HRESULT Note(const std::string& line, HRESULT hr = S_OK)
+    {
+        m_state->calls.push_back(line);
+        return hr;
+    }
+
+    FakeBrowserState* m_state;
+    FakeEventsPoint m_events;
+    ULONG m_refs = 1;
+};
+
+class FakeBrowserRegistration : public IClassFactory
+{
+public:
+    FakeBrowserState state;
+
+    FakeBrowserRegistration()
+    {
+        CoRegisterClassObject(kClsidFakeWebBrowser, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
+    }
+    ~FakeBrowserRegistration()
+    {
+        if (m_cookie)
+            CoRevokeClassObject(m_cookie);
+    }
+    bool Ok() const { return m_cookie != 0; }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+            *ppv = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
+    {
+        *ppv = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        FakeWebBrowser* browser = new FakeWebBrowser(&state);
+        HRESULT hr = browser->QueryInterface(riid, ppv);
+        browser->Release();
+        return hr;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    DWORD m_cookie = 0;
+};
 
 } // namespace webtest

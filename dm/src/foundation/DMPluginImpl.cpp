@@ -15,6 +15,7 @@
 #include "DMTransImpl.h"
 #include "DUIButton.h"
 #include "DUIEditHelper.h"
+#include "DUIIE.h"
 #include "DUIWindow.h"
 
 namespace DM {
@@ -65,6 +66,7 @@ void DMPluginImpl::Install()
 
     Reg<DUIWindow>(app);
     Reg<DUIButton>(app);
+    Reg<DUIIE>(app);
 
     if (!DUIEditHelper::getSingletonPtr())
         new (std::nothrow) DUIEditHelper;
