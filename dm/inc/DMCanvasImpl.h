@@ -4,12 +4,17 @@
 // Shapes and text are drawn into a temporary surface whose alpha bytes were preset to 1: GDI
 // sets 0 on the pixels it touches, so a decrement afterwards leaves the touched pixels opaque
 // and the others transparent, and AlphaBlend composites the result with the constant alpha of
-// the drawing. UI thread only; drawing operations on one canvas do not nest.
+// the drawing. The surface covers only what the clip lets through of the drawing's area (one
+// surface per clip rectangle), and it and its DC are kept for the next drawing. An opaque solid
+// fill and ClearRect write the pixels themselves. UI thread only; drawing operations on one
+// canvas do not nest.
 #pragma once
 
 #include "DMDC.h"
 #include "DMDIBHelper.h"
 #include "IDMCanvas.h"
+
+#include <memory>
 
 namespace DM {
 
@@ -99,21 +104,40 @@ public:
     POINT m_ptOrg;
     IDMRender* m_pRender;   // not owned
 
-    // Only between AlphaBegin and AlphaEnd.
+    // The temporary surface, kept between drawings and grown as needed; m_rcTemp is the part
+    // of the canvas (logical) it stands for while one drawing runs, in its top-left corner.
     DMDIBHelper m_dibTemp;
     RECT m_rcTemp;
     bool m_bCopyBkgnd;
     int m_nTempState;       // the SaveDC level AlphaBegin took
 
+    // Most clip rectangles one drawing gets a surface each for; a clip of more uses its box.
+    static const int kMaxSurfacePieces = 16;
+
 private:
-    // Starts drawing rc (logical) into the temporary surface through dcTemp. With
-    // bUseObjects the canvas's pen, brush, font and text colour are selected, else the stock
-    // null pen, null brush and GUI font and black. false (nothing drawn, the DC's saved state
-    // put back) when the surface cannot be made.
-    bool AlphaBegin(DMMemoryDC& dcTemp, const RECT& rc, bool bUseObjects, bool bCopyBkgnd);
+    // Starts drawing rc (logical), a part of the drawing's whole area rcArea, into the
+    // temporary surface; answers the surface's DC, null (nothing drawn, the canvas DC's saved
+    // state put back) when the surface cannot be made. With bUseObjects the canvas's pen,
+    // brush, font and text colour are selected, else the stock null pen, null brush and GUI
+    // font and black.
+    HDC AlphaBegin(const RECT& rcArea, const RECT& rc, bool bUseObjects, bool bCopyBkgnd);
     // Turns the touched pixels opaque and the others transparent, composites with alpha and
-    // drops the surface.
-    void AlphaEnd(DMMemoryDC& dcTemp, BYTE alpha);
+    // leaves the surface's DC without the drawing's objects.
+    void AlphaEnd(BYTE alpha);
+    // The technique over rcArea (logical): one surface per piece of it that the clip lets
+    // through, draw(HDC) on each. 1 when a surface of rcArea's size could not be made at all
+    // or one of the pieces could not be had, else 0 (also when the clip hides everything).
+    template <class Draw>
+    int DrawThroughSurface(const RECT& rcArea, bool bUseObjects, bool bCopyBkgnd, BYTE alpha, Draw draw);
+
+    // The rectangles of rcDev (device) that the clip and the bitmap let through, in a list the
+    // canvas keeps; false when the clip cannot be read.
+    bool DeviceClipRects(const RECT& rcDev, const RECT** ppRects, int* pnCount);
+    // Writes value into every pixel of rc (logical) that the clip lets through; false when the
+    // clip cannot be read.
+    bool WritePixels(const RECT& rc, DWORD value);
+    RECT ToDevice(const RECT& rc);
+    RECT ToLogical(const RECT& rc);
 
     // Rect and clip box intersected; false when they do not meet.
     bool ClipToBox(const RECT& rc, RECT* pOut);
@@ -131,6 +155,14 @@ private:
     void SelectHandle(HGDIOBJ hObj, int iType);
     // The viewport origin back in step with the DC after a restore.
     void SyncViewportOrg();
+
+    // Made on first use and kept: the temporary surface's DC, the DC images are drawn from,
+    // the region the clip is read into, and the clip's rectangles.
+    std::unique_ptr<DMMemoryDC> m_pSurfaceDC;
+    std::unique_ptr<DMMemoryDC> m_pImageDC;
+    HRGN m_hClipRgn;
+    BYTE* m_pClipData;
+    DWORD m_nClipData;
 };
 
 } // namespace DM

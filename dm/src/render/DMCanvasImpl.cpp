@@ -4,9 +4,12 @@
 #include "DMFontImpl.h"
 #include "DMRegionImpl.h"
 
+#include <intrin.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include <new>
 
 namespace DM {
 
@@ -65,12 +68,32 @@ int TextLength(const wchar_t* lpString, int nCount)
     return nCount < 0 ? (int)wcslen(lpString) : nCount;
 }
 
+// A memory DC compatible with hdc, made on first use; null when none can be made.
+DMMemoryDC* KeptDC(std::unique_ptr<DMMemoryDC>& kept, HDC hdc)
+{
+    if (!kept) {
+        kept.reset(new (std::nothrow) DMMemoryDC(hdc));
+        if (kept && !kept->m_hDC)
+            kept.reset();
+    }
+    return kept.get();
+}
+
+// Calls fn(row pointer, pixel count) for each row of the w x h top-left part of a surface.
+template <class Fn>
+void ForEachRow(DMDIBHelper& dib, int w, int h, Fn fn)
+{
+    BYTE* row = static_cast<BYTE*>(dib.GetBits());
+    for (int y = 0; y < h; ++y, row += dib.GetStride())
+        fn(row, w);
+}
+
 } // namespace
 
 DMCanvasImpl::DMCanvasImpl(IDMRender* pRender, int nWid, int nHei)
     : m_dcMem(nullptr), m_clrText(0xFF000000), m_pCurBitmap(nullptr), m_pCurPen(nullptr),
       m_pCurBrush(nullptr), m_pCurFont(nullptr), m_pRender(pRender), m_bCopyBkgnd(false),
-      m_nTempState(0)
+      m_nTempState(0), m_hClipRgn(nullptr), m_pClipData(nullptr), m_nClipData(0)
 {
     m_ptOrg.x = m_ptOrg.y = 0;
     ::SetRectEmpty(&m_rcTemp);
@@ -113,7 +136,12 @@ DMCanvasImpl::DMCanvasImpl(IDMRender* pRender, int nWid, int nHei)
 DMCanvasImpl::~DMCanvasImpl()
 {
     m_dcMem.DeleteDC();
+    m_pSurfaceDC.reset();
+    m_pImageDC.reset();
     m_dibTemp.DestroyDIB();
+    if (m_hClipRgn)
+        ::DeleteObject(m_hClipRgn);
+    free(m_pClipData);
     ReleaseObj(m_pCurFont);
     ReleaseObj(m_pCurBrush);
     ReleaseObj(m_pCurPen);
@@ -428,11 +456,11 @@ int DMCanvasImpl::AlphaBlend(IDMCanvas* pCanvasSrc, const RECT* lpRectSrc, const
 int DMCanvasImpl::DrawBitmap(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RECT* lpRectDest, BYTE alpha,
                              UINT uMode)
 {
-    int nState = ::SaveDC(m_dcMem);
-    if (!pBitmap) {
-        ::RestoreDC(m_dcMem, nState);
+    if (!pBitmap)
         return DM_ECODE_FAIL;
-    }
+    DMMemoryDC* pDC = KeptDC(m_pImageDC, m_dcMem);
+    if (!pDC)
+        return DM_ECODE_FAIL;
     pBitmap->AddRef();
 
     RECT rcWhole = {0, 0, pBitmap->GetWidth(), pBitmap->GetHeight()};
@@ -440,7 +468,7 @@ int DMCanvasImpl::DrawBitmap(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RE
     const RECT& rcDest = lpRectDest ? *lpRectDest : rcWhole;
     int nSrcW = RectWidth(rcSrc), nSrcH = RectHeight(rcSrc);
 
-    DMMemoryDC dcBitmap(m_dcMem);
+    DMMemoryDC& dcBitmap = *pDC;
     dcBitmap.SelectBitmap(pBitmap->GetBitmap());
     BLENDFUNCTION bf = MakeBlend(alpha);
 
@@ -453,7 +481,8 @@ int DMCanvasImpl::DrawBitmap(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RE
         break;
     case DEM_TILE:
         if (nSrcW > 0 && nSrcH > 0) {
-            // The last row and column are cut by the clip.
+            // The last row and column are cut by the clip, which is put back afterwards.
+            int nState = ::SaveDC(m_dcMem);
             ::IntersectClipRect(m_dcMem, rcDest.left, rcDest.top, rcDest.right, rcDest.bottom);
             for (int y = rcDest.top; y < rcDest.bottom; y += nSrcH) {
                 for (int x = rcDest.left; x < rcDest.right; x += nSrcW) {
@@ -462,15 +491,16 @@ int DMCanvasImpl::DrawBitmap(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RE
                         iErr = DM_ECODE_OK;
                 }
             }
+            ::RestoreDC(m_dcMem, nState);
         }
         break;
     default:
         break;
     }
 
-    dcBitmap.DeleteDC();
+    // The bitmap must not stay selected: it may be re-created or drawn from another canvas.
+    dcBitmap.RestoreObjects();
     pBitmap->Release();
-    ::RestoreDC(m_dcMem, nState);
     return iErr;
 }
 
@@ -526,23 +556,126 @@ int DMCanvasImpl::DrawBitmapNine(IDMBitmap* pBitmap, const RECT* lpRectSrc, cons
 // ---------------------------------------------------------------------------------------------
 // The temporary-surface technique
 
-bool DMCanvasImpl::AlphaBegin(DMMemoryDC& dcTemp, const RECT& rc, bool bUseObjects, bool bCopyBkgnd)
+RECT DMCanvasImpl::ToDevice(const RECT& rc)
+{
+    POINT pt[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+    ::LPtoDP(m_dcMem, pt, 2);
+    RECT out = {pt[0].x, pt[0].y, pt[1].x, pt[1].y};
+    return out;
+}
+
+RECT DMCanvasImpl::ToLogical(const RECT& rc)
+{
+    POINT pt[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+    ::DPtoLP(m_dcMem, pt, 2);
+    RECT out = {pt[0].x, pt[0].y, pt[1].x, pt[1].y};
+    return out;
+}
+
+bool DMCanvasImpl::DeviceClipRects(const RECT& rcDev, const RECT** ppRects, int* pnCount)
+{
+    *ppRects = nullptr;
+    *pnCount = 0;
+    RECT rcBits = {0, 0, m_pCurBitmap ? m_pCurBitmap->GetWidth() : 0, m_pCurBitmap ? m_pCurBitmap->GetHeight() : 0};
+    RECT rcAll;
+    if (!::IntersectRect(&rcAll, &rcDev, &rcBits))
+        return true;
+
+    if (!m_hClipRgn)
+        m_hClipRgn = ::CreateRectRgn(0, 0, 0, 0);
+    if (!m_hClipRgn)
+        return false;
+    bool bClip = ::GetClipRgn(m_dcMem, m_hClipRgn) == 1;
+    DWORD nSize = bClip ? ::GetRegionData(m_hClipRgn, 0, nullptr) : sizeof(RGNDATAHEADER) + sizeof(RECT);
+    if (!nSize)
+        return false;
+    if (nSize > m_nClipData) {
+        BYTE* p = static_cast<BYTE*>(realloc(m_pClipData, nSize));
+        if (!p)
+            return false;
+        m_pClipData = p;
+        m_nClipData = nSize;
+    }
+    RGNDATA* pData = reinterpret_cast<RGNDATA*>(m_pClipData);
+    RECT* pRects = reinterpret_cast<RECT*>(pData->Buffer);
+    int nCount = 1;
+    if (!bClip) {
+        // No clip region: the bitmap bounds alone.
+        pRects[0] = rcAll;
+    } else {
+        if (::GetRegionData(m_hClipRgn, nSize, pData) != nSize)
+            return false;
+        nCount = (int)pData->rdh.nCount;
+    }
+    // Kept in place: only the parts inside the drawing's rectangle and the bitmap.
+    int nKept = 0;
+    for (int i = 0; i < nCount; ++i) {
+        RECT rc;
+        if (::IntersectRect(&rc, &pRects[i], &rcAll))
+            pRects[nKept++] = rc;
+    }
+    *ppRects = pRects;
+    *pnCount = nKept;
+    return true;
+}
+
+bool DMCanvasImpl::WritePixels(const RECT& rc, DWORD value)
+{
+    const RECT* pRects = nullptr;
+    int nCount = 0;
+    if (!DeviceClipRects(ToDevice(rc), &pRects, &nCount))
+        return false;
+    if (!nCount)
+        return true;
+    // Whatever GDI still has to draw lands before these writes.
+    ::GdiFlush();
+    DWORD* pBits = static_cast<DWORD*>(m_pCurBitmap->GetBits());
+    int nWidth = m_pCurBitmap->GetWidth();
+    for (int i = 0; i < nCount; ++i) {
+        const RECT& r = pRects[i];
+        size_t nRow = (size_t)(r.right - r.left);
+        for (int y = r.top; y < r.bottom; ++y)
+            __stosd(reinterpret_cast<unsigned long*>(pBits + (size_t)y * nWidth + r.left), value, nRow);
+    }
+    return true;
+}
+
+HDC DMCanvasImpl::AlphaBegin(const RECT& rcArea, const RECT& rc, bool bUseObjects, bool bCopyBkgnd)
 {
     m_nTempState = ::SaveDC(m_dcMem);
     m_rcTemp = rc;
     m_bCopyBkgnd = bCopyBkgnd;
     int nWid = RectWidth(rc), nHei = RectHeight(rc);
-    if (!dcTemp.m_hDC || !m_dibTemp.CreateDIB(nWid, nHei) || !m_dibTemp.GetBits()) {
+    DMMemoryDC* pDC = KeptDC(m_pSurfaceDC, m_dcMem);
+    // The kept surface is grown to hold the piece; it is never selected between drawings.
+    bool bReady = pDC && m_dibTemp.GetBits() && m_dibTemp.GetWidth() >= nWid && m_dibTemp.GetHeight() >= nHei;
+    if (pDC && !bReady) {
+        int nNewWid = nWid > m_dibTemp.GetWidth() ? nWid : m_dibTemp.GetWidth();
+        int nNewHei = nHei > m_dibTemp.GetHeight() ? nHei : m_dibTemp.GetHeight();
+        bReady = m_dibTemp.CreateDIB(nNewWid, nNewHei) && m_dibTemp.GetBits();
+        if (!bReady)
+            bReady = m_dibTemp.CreateDIB(nWid, nHei) && m_dibTemp.GetBits();
+    }
+    if (!bReady) {
         m_dibTemp.DestroyDIB();
         ::RestoreDC(m_dcMem, m_nTempState);
         SyncViewportOrg();
-        return false;
+        return nullptr;
     }
 
+    DMMemoryDC& dcTemp = *pDC;
     ::SetBkMode(dcTemp, TRANSPARENT);
     dcTemp.SelectBitmap(m_dibTemp.GetBitmap());
-    // The canvas's logical coordinates address the same places in the surface.
+    // The canvas's logical coordinates address the same places in it.
     ::SetViewportOrgEx(dcTemp, -rc.left, -rc.top, nullptr);
+    // Patterns keep the phase they have on a surface of the whole area.
+    ::SetBrushOrgEx(dcTemp, rcArea.left - rc.left, rcArea.top - rc.top, nullptr);
+    // A surface larger than the piece: GDI draws nothing beyond the piece.
+    if (m_dibTemp.GetWidth() > nWid || m_dibTemp.GetHeight() > nHei) {
+        HRGN hRgn = ::CreateRectRgn(0, 0, nWid, nHei);
+        ::SelectClipRgn(dcTemp, hRgn);
+        ::DeleteObject(hRgn);
+    }
 
     if (bUseObjects) {
         if (m_pCurPen)
@@ -563,37 +696,83 @@ bool DMCanvasImpl::AlphaBegin(DMMemoryDC& dcTemp, const RECT& rc, bool bUseObjec
         ::BitBlt(dcTemp, rc.left, rc.top, nWid, nHei, m_dcMem, rc.left, rc.top, SRCCOPY);
 
     ::GdiFlush();
-    BYTE* p = (BYTE*)m_dibTemp.GetBits();
-    BYTE* pEnd = p + m_dibTemp.GetByteCount();
-    for (p += 3; p < pEnd; p += 4)
-        *p = 1;
-    return true;
+    if (bCopyBkgnd) {
+        ForEachRow(m_dibTemp, nWid, nHei, [](BYTE* p, int n) {
+            for (BYTE* pEnd = p + 4 * n; p < pEnd; p += 4)
+                p[3] = 1;
+        });
+    } else {
+        // What a new surface holds, with every alpha byte at 1.
+        ForEachRow(m_dibTemp, nWid, nHei, [](BYTE* p, int n) {
+            DWORD* d = reinterpret_cast<DWORD*>(p);
+            for (DWORD* dEnd = d + n; d < dEnd; ++d)
+                *d = 0x01000000;
+        });
+    }
+    return dcTemp;
 }
 
-void DMCanvasImpl::AlphaEnd(DMMemoryDC& dcTemp, BYTE alpha)
+void DMCanvasImpl::AlphaEnd(BYTE alpha)
 {
     ::GdiFlush();
+    const RECT& rc = m_rcTemp;
+    int nWid = RectWidth(rc), nHei = RectHeight(rc);
     // Touched pixels wrap to 255, untouched ones fall to 0.
-    BYTE* p = (BYTE*)m_dibTemp.GetBits();
-    BYTE* pEnd = p + m_dibTemp.GetByteCount();
     if (m_bCopyBkgnd) {
-        for (; p < pEnd; p += 4) {
-            if (--p[3] == 0)
-                p[0] = p[1] = p[2] = 0;
-        }
+        ForEachRow(m_dibTemp, nWid, nHei, [](BYTE* p, int n) {
+            for (BYTE* pEnd = p + 4 * n; p < pEnd; p += 4) {
+                if (--p[3] == 0)
+                    p[0] = p[1] = p[2] = 0;
+            }
+        });
     } else {
-        for (p += 3; p < pEnd; p += 4)
-            --*p;
+        ForEachRow(m_dibTemp, nWid, nHei, [](BYTE* p, int n) {
+            for (BYTE* pEnd = p + 4 * n; p < pEnd; p += 4)
+                --p[3];
+        });
     }
 
-    const RECT& rc = m_rcTemp;
-    ::AlphaBlend(m_dcMem, rc.left, rc.top, RectWidth(rc), RectHeight(rc), dcTemp, rc.left, rc.top, RectWidth(rc),
-                 RectHeight(rc), MakeBlend(alpha));
+    DMMemoryDC& dcTemp = *m_pSurfaceDC;
+    ::AlphaBlend(m_dcMem, rc.left, rc.top, nWid, nHei, dcTemp, rc.left, rc.top, nWid, nHei, MakeBlend(alpha));
 
-    dcTemp.DeleteDC();
-    m_dibTemp.DestroyDIB();
+    // Nothing of this drawing stays selected: the canvas's objects may be released before the
+    // next one, and the surface may have to grow.
+    dcTemp.RestoreObjects();
+    ::SelectClipRgn(dcTemp, nullptr);
     ::RestoreDC(m_dcMem, m_nTempState);
     SyncViewportOrg();
+}
+
+template <class Draw>
+int DMCanvasImpl::DrawThroughSurface(const RECT& rcArea, bool bUseObjects, bool bCopyBkgnd, BYTE alpha, Draw draw)
+{
+    // The refusal of a surface too large to be made looks at the whole area, clip or not.
+    if (!DMDIBHelper::IsValidSize(RectWidth(rcArea), RectHeight(rcArea)))
+        return DM_ECODE_FAIL;
+    RECT pieces[kMaxSurfacePieces];
+    int nPieces = 0;
+    const RECT* pRects = nullptr;
+    int nCount = 0;
+    if (!DeviceClipRects(ToDevice(rcArea), &pRects, &nCount)) {
+        // The clip cannot be read: one surface over the whole area, the clip cuts the blend.
+        pieces[nPieces++] = rcArea;
+    } else if (nCount > kMaxSurfacePieces) {
+        RECT rcBox = pRects[0];
+        for (int i = 1; i < nCount; ++i)
+            ::UnionRect(&rcBox, &rcBox, &pRects[i]);
+        pieces[nPieces++] = ToLogical(rcBox);
+    } else {
+        for (int i = 0; i < nCount; ++i)
+            pieces[nPieces++] = ToLogical(pRects[i]);
+    }
+    for (int i = 0; i < nPieces; ++i) {
+        HDC hdc = AlphaBegin(rcArea, pieces[i], bUseObjects, bCopyBkgnd);
+        if (!hdc)
+            return DM_ECODE_FAIL;
+        draw(hdc);
+        AlphaEnd(alpha);
+    }
+    return DM_ECODE_OK;
 }
 
 bool DMCanvasImpl::ClipToBox(const RECT& rc, RECT* pOut)
@@ -645,41 +824,38 @@ int DMCanvasImpl::DrawShape(ShapeKind kind, bool bFill, const RECT* lpRect, cons
     else if (kind == SHAPE_ARC)
         ::InflateRect(&rcTemp, (PenWidth() + 1) / 2, (PenWidth() + 1) / 2);
 
-    DMMemoryDC dcTemp(m_dcMem);
-    if (!AlphaBegin(dcTemp, rcTemp, false, false))
-        return DM_ECODE_FAIL;
-    if (bFill)
-        dcTemp.SelectBrush(CurBrush());
-    else if (m_pCurPen)
-        dcTemp.SelectPen(m_pCurPen->GetPen());
-
     const RECT& rc = *lpRect;
-    POINT ptStart, ptEnd;
-    switch (kind) {
-    case SHAPE_RECT:
-        if (bFill)
-            ::Rectangle(dcTemp, rcMeet.left, rcMeet.top, rcMeet.right, rcMeet.bottom);
-        else
-            ::Rectangle(dcTemp, rc.left, rc.top, rc.right, rc.bottom);
-        break;
-    case SHAPE_ROUNDRECT:
-        ::RoundRect(dcTemp, rc.left, rc.top, rc.right, rc.bottom, ptCorner->x, ptCorner->y);
-        break;
-    case SHAPE_ELLIPSE:
-        ::Ellipse(dcTemp, rc.left, rc.top, rc.right, rc.bottom);
-        break;
-    case SHAPE_ARC:
-        RadialPoints(rc, startAngle, sweepAngle, &ptStart, &ptEnd);
-        ::Arc(dcTemp, rc.left, rc.top, rc.right, rc.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
-        break;
-    case SHAPE_PIE:
-        RadialPoints(rc, startAngle, sweepAngle, &ptStart, &ptEnd);
-        ::Pie(dcTemp, rc.left, rc.top, rc.right, rc.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
-        break;
-    }
-
-    AlphaEnd(dcTemp, bFill ? BrushAlpha() : PenAlpha());
-    return DM_ECODE_OK;
+    HBRUSH hBrush = CurBrush();
+    HPEN hPen = m_pCurPen ? m_pCurPen->GetPen() : nullptr;
+    return DrawThroughSurface(rcTemp, false, false, bFill ? BrushAlpha() : PenAlpha(), [&](HDC hdc) {
+        if (bFill && hBrush)
+            ::SelectObject(hdc, hBrush);
+        else if (!bFill && hPen)
+            ::SelectObject(hdc, hPen);
+        POINT ptStart, ptEnd;
+        switch (kind) {
+        case SHAPE_RECT:
+            if (bFill)
+                ::Rectangle(hdc, rcMeet.left, rcMeet.top, rcMeet.right, rcMeet.bottom);
+            else
+                ::Rectangle(hdc, rc.left, rc.top, rc.right, rc.bottom);
+            break;
+        case SHAPE_ROUNDRECT:
+            ::RoundRect(hdc, rc.left, rc.top, rc.right, rc.bottom, ptCorner->x, ptCorner->y);
+            break;
+        case SHAPE_ELLIPSE:
+            ::Ellipse(hdc, rc.left, rc.top, rc.right, rc.bottom);
+            break;
+        case SHAPE_ARC:
+            RadialPoints(rc, startAngle, sweepAngle, &ptStart, &ptEnd);
+            ::Arc(hdc, rc.left, rc.top, rc.right, rc.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+            break;
+        case SHAPE_PIE:
+            RadialPoints(rc, startAngle, sweepAngle, &ptStart, &ptEnd);
+            ::Pie(hdc, rc.left, rc.top, rc.right, rc.bottom, ptStart.x, ptStart.y, ptEnd.x, ptEnd.y);
+            break;
+        }
+    });
 }
 
 int DMCanvasImpl::DrawRectangle(const RECT* lpRect)
@@ -730,14 +906,19 @@ int DMCanvasImpl::FillSolidRect(const RECT* lpRect, DMColorValue clr)
 {
     if (!lpRect || ::IsRectEmpty(lpRect))
         return DM_ECODE_FAIL;
-    DMMemoryDC dcTemp(m_dcMem);
-    if (!AlphaBegin(dcTemp, *lpRect, false, false))
-        return DM_ECODE_FAIL;
-    HBRUSH hBrush = ::CreateSolidBrush(clr.ToCOLORREF());
-    ::FillRect(dcTemp, lpRect, hBrush);
-    ::DeleteObject(hBrush);
-    AlphaEnd(dcTemp, clr.a);
-    return DM_ECODE_OK;
+    if (clr.a == 0xFF) {
+        // What the technique gives for an opaque colour: the colour with alpha 255 on every
+        // pixel of the rect the clip lets through.
+        if (!DMDIBHelper::IsValidSize(RectWidth(*lpRect), RectHeight(*lpRect)))
+            return DM_ECODE_FAIL;
+        return WritePixels(*lpRect, clr.ToDWORD()) ? DM_ECODE_OK : DM_ECODE_FAIL;
+    }
+    const RECT rc = *lpRect;
+    return DrawThroughSurface(rc, false, false, clr.a, [&](HDC hdc) {
+        HBRUSH hBrush = ::CreateSolidBrush(clr.ToCOLORREF());
+        ::FillRect(hdc, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    });
 }
 
 int DMCanvasImpl::Polyline(const POINT* pt, int cPoints)
@@ -757,14 +938,12 @@ int DMCanvasImpl::Polyline(const POINT* pt, int cPoints)
     if (!ClipToBox(rcBox, &rcTemp))
         return DM_ECODE_FAIL;
 
-    DMMemoryDC dcTemp(m_dcMem);
-    if (!AlphaBegin(dcTemp, rcTemp, false, false))
-        return DM_ECODE_FAIL;
-    if (m_pCurPen)
-        dcTemp.SelectPen(m_pCurPen->GetPen());
-    ::Polyline(dcTemp, pt, cPoints);
-    AlphaEnd(dcTemp, PenAlpha());
-    return DM_ECODE_OK;
+    HPEN hPen = m_pCurPen ? m_pCurPen->GetPen() : nullptr;
+    return DrawThroughSurface(rcTemp, false, false, PenAlpha(), [&](HDC hdc) {
+        if (hPen)
+            ::SelectObject(hdc, hPen);
+        ::Polyline(hdc, pt, cPoints);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,24 +956,10 @@ int DMCanvasImpl::ClearRect(const RECT* lpRect, DMColorValue clr)
     int nWid = RectWidth(*lpRect), nHei = RectHeight(*lpRect);
     if (nWid <= 0 || nHei <= 0)
         return DM_ECODE_OK;
-    DWORD* pBits = nullptr;
-    HBITMAP hBitmap = DMDIBHelper::NewDIB32(nWid, nHei, (void**)&pBits);
-    if (!hBitmap || !pBits) {
-        if (hBitmap)
-            ::DeleteObject(hBitmap);
+    // Exactly what a copy of a block of the raw value would give, alpha included.
+    if (!DMDIBHelper::IsValidSize(nWid, nHei))
         return DM_ECODE_FAIL;
-    }
-    DWORD dwValue = clr.ToDWORD();
-    DWORD* pEnd = pBits + nWid * nHei;
-    for (DWORD* p = pBits; p < pEnd; ++p)
-        *p = dwValue;
-
-    DMMemoryDC dcTemp(m_dcMem);
-    dcTemp.SelectBitmap(hBitmap);
-    ::BitBlt(m_dcMem, lpRect->left, lpRect->top, nWid, nHei, dcTemp, 0, 0, SRCCOPY);
-    dcTemp.DeleteDC();
-    ::DeleteObject(hBitmap);
-    return DM_ECODE_OK;
+    return WritePixels(*lpRect, clr.ToDWORD()) ? DM_ECODE_OK : DM_ECODE_FAIL;
 }
 
 int DMCanvasImpl::GradientFill(DMColorValue clrBegin, DMColorValue clrEnd, const RECT* lpRect, bool bVert,
@@ -904,15 +1069,13 @@ int DMCanvasImpl::DrawText(const wchar_t* lpString, int nCount, RECT* lpRect, UI
     if ((long long)RectWidth(rcTemp) * RectHeight(rcTemp) > kMaxTextArea)
         return DM_ECODE_FAIL;
 
-    DMMemoryDC dcTemp(m_dcMem);
-    if (!AlphaBegin(dcTemp, rcTemp, true, true))
-        return DM_ECODE_FAIL;
     DMColorValue clr = m_clrText;
     clr.ApplyAlpha(alpha);
-    ::SetTextColor(dcTemp, clr.ToCOLORREF());
-    ::DrawTextW(dcTemp, lpString, nLen, &rcTemp, uFormat);
-    AlphaEnd(dcTemp, clr.a);
-    return DM_ECODE_OK;
+    return DrawThroughSurface(rcTemp, true, true, clr.a, [&](HDC hdc) {
+        ::SetTextColor(hdc, clr.ToCOLORREF());
+        RECT rcText = rcTemp;
+        ::DrawTextW(hdc, lpString, nLen, &rcText, uFormat);
+    });
 }
 
 int DMCanvasImpl::TextOut(const wchar_t* lpString, int nCount, int x, int y, BYTE alpha)
@@ -930,15 +1093,12 @@ int DMCanvasImpl::TextOut(const wchar_t* lpString, int nCount, int x, int y, BYT
     if (!ClipToBox(rcText, &rcTemp))
         return DM_ECODE_FAIL;
 
-    DMMemoryDC dcTemp(m_dcMem);
-    if (!AlphaBegin(dcTemp, rcTemp, true, true))
-        return DM_ECODE_FAIL;
     DMColorValue clr = m_clrText;
     clr.ApplyAlpha(alpha);
-    ::SetTextColor(dcTemp, clr.ToCOLORREF());
-    ::TextOutW(dcTemp, x, y, lpString, nLen);
-    AlphaEnd(dcTemp, clr.a);
-    return DM_ECODE_OK;
+    return DrawThroughSurface(rcTemp, true, true, clr.a, [&](HDC hdc) {
+        ::SetTextColor(hdc, clr.ToCOLORREF());
+        ::TextOutW(hdc, x, y, lpString, nLen);
+    });
 }
 
 } // namespace DM
