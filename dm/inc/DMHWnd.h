@@ -1,7 +1,9 @@
 // The top-level host window: a hidden-at-birth Win32 popup that carries a tree of drawn
 // controls whose root is the host itself, built from a layout. It paints the tree through its
 // paint engine into a back buffer and shows it by BitBlt, or by a layered update when the host
-// is translucent (an auxiliary window then receives the paint requests).
+// is translucent (an auxiliary window then receives the paint requests). An opaque host
+// invalidates and copies only the rectangles that change; the colour-adjusted copy of the back
+// buffer is brought up to date only where the back buffer was rendered since.
 //
 // The host is the container of its tree. Routing of input inside the tree belongs to the
 // container: the host hands every mouse, key, focus and cursor message to DispatchHostMessage.
@@ -74,7 +76,8 @@ public:
     // with the colour adjustment applied). 0 when ready, 1 when there is nothing to show.
     int UpdateCachedCanvas(const RECT* lpRect);
     void RedrawAll();
-    // Renders what is pending and shows it.
+    // Renders what is pending and shows it; into a DC of the window only the rendered
+    // rectangles are copied.
     void RenderAndPresent(HDC hdc);
     virtual void DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly);
     int UpdateLayered(IDMCanvas* pCanvas, BYTE alpha, const RECT* lpDirty);
@@ -157,6 +160,12 @@ protected:
     LRESULT OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     LRESULT OnActivateApp(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+    // Renders what is pending and shows the rendered rectangles and lpUpdate (null: nothing
+    // more); bRectOnly copies only those rectangles to the DC, else the whole client area.
+    void RenderAndShow(HDC hdc, const RECT* lpUpdate, bool bRectOnly);
+    // The back buffer changed in rc: the colour-adjusted copy must follow there.
+    void MarkCanvasChanged(const RECT& rc);
+
     // Creation once the layout is loaded (or was not): set-up, drop target, bookkeeping.
     HWND FinishCreate();
     // The old tooltip leaves the loop and its popup goes before the reference does.
@@ -171,6 +180,12 @@ protected:
     DMSmartPtrT<IDMToolTip> m_pToolTip;
     bool m_bNeedRedraw;
     DMMsgLoop* m_pMsgLoop;
+    // Where the back buffer changed since the colour-adjusted copy last followed it: a few
+    // rectangles, or their box once there are more; and the adjustment the copy holds.
+    enum { kMaxChangedRects = 8 };
+    RECT m_rcChanged[kMaxChangedRects];
+    int m_nChanged;
+    int m_nHslHeld[3];
     // Registered with OLE for the window from creation to WM_DESTROY.
     DUIDropTargetDispatch m_DropTarget;
 

@@ -10,6 +10,7 @@
 #include "DMImg9SkinImpl.h"
 #include "DMImgListSkinImpl.h"
 #include "DMResZipImpl.h"
+#include "ScreenCapture.h"
 #include "WinTool.h"
 #include "WindowTestApp.h"
 
@@ -45,46 +46,6 @@ const wchar_t kTranslucentLayout[] =
     L"<root clrbg=\"#00ff0080\">"
     L"<window pos=\"20,16,@254,@108\" skin=\"wnd_popup_background\"/>"
     L"</root></dm>";
-
-// Screen pixels read back through a 32-bit top-down DIB section.
-struct Capture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<DWORD> pixels;
-    DWORD At(int x, int y) const { return pixels[(size_t)y * width + x]; }
-};
-
-// BitBlt from the given DC (the window's own or the screen's) at (x, y).
-Capture Grab(HDC src, int x, int y, int w, int h)
-{
-    Capture c;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC mem = ::CreateCompatibleDC(src);
-    HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bmp) {
-        ::DeleteDC(mem);
-        return c;
-    }
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    memset(bits, 0x11, (size_t)w * h * 4);   // neither black nor any layout colour
-    if (::BitBlt(mem, 0, 0, w, h, src, x, y, SRCCOPY)) {
-        ::GdiFlush();
-        c.width = w;
-        c.height = h;
-        c.pixels.assign((DWORD*)bits, (DWORD*)bits + (size_t)w * h);
-    }
-    ::SelectObject(mem, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    return c;
-}
 
 // Pixels that differ in colour (alpha ignored), and the first of them.
 int ColourMismatches(const Capture& shot, IDMCanvas* canvas, std::string* first)

@@ -50,6 +50,8 @@ DMDrawImpl::DMDrawImpl()
 
 DMDrawImpl::~DMDrawImpl()
 {
+    m_pPieceCanvas.Release();
+    m_pPieceRegion.Release();
     m_pMemCanvas.Release();
     m_pInvalidRegion.Release();
     m_pRender.Release();
@@ -166,16 +168,14 @@ int DMDrawImpl::Render(DUIWindow* pWndRoot)
             // Small canvases per piece, so that what lies between the pieces is not drawn.
             for (int i = 0; i < pieces.GetCount(); i++) {
                 RECT rc = pieces[i];
-                DMSmartPtrT<IDMCanvas> temp;
-                DMSmartPtrT<IDMRegion> rgn;
-                if (m_pRender->CreateCanvas(Wid(rc), Hei(rc), &temp) != DM_ECODE_OK || !temp
-                    || m_pRender->CreateRegion(&rgn) != DM_ECODE_OK || !rgn)
+                IDMCanvas* temp = PieceCanvas(Wid(rc), Hei(rc));
+                if (!temp)
                     continue;
                 DMSmartPtrT<IDMMetaFile> tempFont;
                 SelectDefaultFont(temp, tempFont);
-                temp->OffsetViewportOrg(-rc.left, -rc.top);
-                rgn->CombineRect(&rc, RGN_COPY);
-                DrawWindow(temp, rgn, pWndRoot);
+                temp->SetViewportOrg(-rc.left, -rc.top);
+                m_pPieceRegion->CombineRect(&rc, RGN_COPY);
+                DrawWindow(temp, m_pPieceRegion, pWndRoot);
                 RestoreFont(temp, tempFont);
                 pCanvas->BitBlt(temp, rc.left, rc.top, &rc, SRCCOPY);
             }
@@ -188,6 +188,27 @@ int DMDrawImpl::Render(DUIWindow* pWndRoot)
     if (m_pInvalidRegion)
         m_pInvalidRegion->Clear();
     return DM_ECODE_OK;
+}
+
+IDMCanvas* DMDrawImpl::PieceCanvas(int nWid, int nHei)
+{
+    if (!m_pRender)
+        return nullptr;
+    if (!m_pPieceRegion && (m_pRender->CreateRegion(&m_pPieceRegion) != DM_ECODE_OK || !m_pPieceRegion))
+        return nullptr;
+    SIZE sz = {0, 0};
+    if (m_pPieceCanvas && m_pPieceCanvas->GetSize(&sz) == DM_ECODE_OK && sz.cx == nWid && sz.cy == nHei) {
+        // As a new canvas of that size would be: transparent black, black text.
+        m_pPieceCanvas->SetViewportOrg(0, 0);
+        RECT rcAll = {0, 0, nWid, nHei};
+        m_pPieceCanvas->ClearRect(&rcAll, DMColorValue(0));
+    } else if (!m_pPieceCanvas || m_pPieceCanvas->Resize(nWid, nHei) != DM_ECODE_OK) {
+        m_pPieceCanvas.Release();
+        if (m_pRender->CreateCanvas(nWid, nHei, &m_pPieceCanvas) != DM_ECODE_OK || !m_pPieceCanvas)
+            return nullptr;
+    }
+    m_pPieceCanvas->SetTextColor(DMColorValue(0xFF000000));
+    return m_pPieceCanvas;
 }
 
 int DMDrawImpl::GetCanvas(IDMCanvas** ppCanvas)

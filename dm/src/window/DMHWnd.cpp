@@ -20,6 +20,7 @@ const DWORD kResizeStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
 
 DMHWnd::DMHWnd()
     : DMContainerImpl(nullptr), m_dummyWnd(this), m_bTrackFlag(false), m_pHWndXmlInfo(nullptr), m_bNeedRedraw(false), m_pMsgLoop(nullptr),
+      m_nChanged(0), m_nHslHeld{0, 100, 100},
       m_DropTarget(this)
 {
     SetContainerRoot(this);

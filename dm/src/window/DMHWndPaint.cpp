@@ -21,20 +21,39 @@ DMSmartPtrT<IDMCanvas> NewCanvas(int cx, int cy)
     return canvas;
 }
 
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+           && inner.bottom <= outer.bottom;
+}
+
 } // namespace
 
 void DMHWnd::OnPaint(HDC hdc)
 {
-    if (!m_pDraw || m_pDraw->IsPending() || !IsOpaque()) {
-        RenderAndPresent(hdc);
-        return;
-    }
+    // The paint DC is clipped to the system's update region; its box is what must be shown
+    // besides what is rendered now.
     RECT rcClip;
     ::GetClipBox(hdc, &rcClip);
-    DrawCanvasToDC(hdc, &rcClip, false);
+    if (!m_pDraw || m_pDraw->IsPending() || !IsOpaque()) {
+        if (IsOpaque())
+            RenderAndShow(hdc, &rcClip, true);
+        else
+            RenderAndPresent(hdc);
+        return;
+    }
+    DrawCanvasToDC(hdc, &rcClip, true);
 }
 
 void DMHWnd::RenderAndPresent(HDC hdc)
+{
+    // A DC of the window already shows the rest of the canvas; any other (a WM_PRINT) gets
+    // the whole client area.
+    bool bWindowDC = hdc && ::WindowFromDC(hdc) == m_hWnd;
+    RenderAndShow(hdc, nullptr, bWindowDC);
+}
+
+void DMHWnd::RenderAndShow(HDC hdc, const RECT* lpUpdate, bool bRectOnly)
 {
     if (!m_pDraw)
         return;
@@ -43,7 +62,39 @@ void DMHWnd::RenderAndPresent(HDC hdc)
     m_pDraw->GetInvalidateRects(&rects);
     m_pDraw->Render(this);
     for (int i = 0; i < rects.GetCount(); ++i)
-        DrawCanvasToDC(hdc, &rects[i], false);
+        MarkCanvasChanged(rects[i]);
+    if (!IsOpaque()) {
+        // One layered update for all of it: each update has a fixed cost of its own.
+        if (rects.GetCount()) {
+            RECT rcBox = rects[0];
+            for (int i = 1; i < rects.GetCount(); ++i)
+                ::UnionRect(&rcBox, &rcBox, &rects[i]);
+            DrawCanvasToDC(hdc, &rcBox, false);
+        }
+        return;
+    }
+    bool bUpdate = lpUpdate && !::IsRectEmpty(lpUpdate);
+    for (int i = 0; i < rects.GetCount(); ++i) {
+        if (!bRectOnly || !bUpdate || !Contains(*lpUpdate, rects[i]))
+            DrawCanvasToDC(hdc, &rects[i], bRectOnly);
+    }
+    if (bUpdate)
+        DrawCanvasToDC(hdc, lpUpdate, bRectOnly);
+}
+
+void DMHWnd::MarkCanvasChanged(const RECT& rc)
+{
+    if (::IsRectEmpty(&rc))
+        return;
+    if (m_nChanged < kMaxChangedRects) {
+        m_rcChanged[m_nChanged++] = rc;
+        return;
+    }
+    // Too many apart: their box from now on.
+    for (int i = 1; i < m_nChanged; ++i)
+        ::UnionRect(&m_rcChanged[0], &m_rcChanged[0], &m_rcChanged[i]);
+    ::UnionRect(&m_rcChanged[0], &m_rcChanged[0], &rc);
+    m_nChanged = 1;
 }
 
 void DMHWnd::DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly)
@@ -112,6 +163,7 @@ int DMHWnd::UpdateCachedCanvas(const RECT* lpRect)
     const DMHWnd_XmlInfo* info = m_pHWndXmlInfo;
     if (!info || (info->m_H == 0 && info->m_S == 100 && info->m_L == 100)) {
         m_pHostCanvas = paint;
+        m_nChanged = 0;
         return DM_ECODE_OK;
     }
     SIZE size = {0, 0};
@@ -124,24 +176,37 @@ int DMHWnd::UpdateCachedCanvas(const RECT* lpRect)
         return DM_ECODE_FAIL;
     if (m_pHostCanvas == paint)
         m_pHostCanvas.Release();
+    // The copy follows the back buffer only where that changed since; all of it when the copy
+    // is new, of another size, or holds another adjustment.
+    bool bWhole = !m_pHostCanvas || m_nHslHeld[0] != info->m_H || m_nHslHeld[1] != info->m_S
+                  || m_nHslHeld[2] != info->m_L;
     if (m_pHostCanvas) {
         SIZE cur = {0, 0};
         m_pHostCanvas->GetSize(&cur);
-        if (cur.cx == size.cx && cur.cy == size.cy) {
-            m_pHostCanvas->BitBlt(paint, r.left, r.top, &r, SRCCOPY);
-        } else {
+        if (cur.cx != size.cx || cur.cy != size.cy) {
             m_pHostCanvas->Resize(size.cx, size.cy);
-            m_pHostCanvas->BitBlt(paint, 0, 0, &full, SRCCOPY);
-            r = full;
+            bWhole = true;
         }
     } else {
         m_pHostCanvas = NewCanvas(size.cx, size.cy);
         if (!m_pHostCanvas)
             return DM_ECODE_FAIL;
-        m_pHostCanvas->BitBlt(paint, 0, 0, &full, SRCCOPY);
-        r = full;
     }
-    m_pHostCanvas->AdjustHsl(info->m_H, info->m_S, info->m_L, &r);
+    if (bWhole) {
+        m_rcChanged[0] = full;
+        m_nChanged = 1;
+    }
+    for (int i = 0; i < m_nChanged; ++i) {
+        RECT rc;
+        if (!::IntersectRect(&rc, &m_rcChanged[i], &full))
+            continue;
+        m_pHostCanvas->BitBlt(paint, rc.left, rc.top, &rc, SRCCOPY);
+        m_pHostCanvas->AdjustHsl(info->m_H, info->m_S, info->m_L, &rc);
+    }
+    m_nChanged = 0;
+    m_nHslHeld[0] = info->m_H;
+    m_nHslHeld[1] = info->m_S;
+    m_nHslHeld[2] = info->m_L;
     return DM_ECODE_OK;
 }
 
@@ -180,6 +245,7 @@ int DMHWnd::ReleaseCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas* pCanvas)
         DMSmartPtrT<IDMCanvas> paint;
         if (m_pDraw->GetCanvas(&paint) == DM_ECODE_OK && paint)
             paint->BitBlt(pCanvas, lpRect->left, lpRect->top, lpRect, SRCCOPY);
+        MarkCanvasChanged(*lpRect);
         HDC hdc = ::GetDC(m_hWnd);
         DrawCanvasToDC(hdc, lpRect, true);
         ::ReleaseDC(m_hWnd, hdc);
@@ -202,8 +268,9 @@ int DMHWnd::InvalidateRect(const RECT* lpRect, DUIWND hDUIWnd)
     if (!m_pDraw || !lpRect)
         return DM_ECODE_FAIL;
     m_pDraw->InvalidateRect(hDUIWnd, lpRect, RGN_OR);
+    // The auxiliary window of a translucent host is only a paint request, whatever the rect.
     if (HWND hTarget = GetPaintTarget())
-        ::InvalidateRect(hTarget, nullptr, FALSE);
+        ::InvalidateRect(hTarget, IsOpaque() ? lpRect : nullptr, FALSE);
     return DM_ECODE_OK;
 }
 

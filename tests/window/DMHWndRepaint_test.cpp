@@ -1,0 +1,283 @@
+// Partial repaints of the game window's layout in a real opaque host: with the back buffer
+// filled with garbage first, a repaint of some rectangles gives inside them exactly what a
+// full repaint gives and leaves every other pixel alone; the window shows what a full repaint
+// shows, because only what was repainted is copied to it; the same holds for the
+// colour-adjusted copy of the back buffer.
+//
+//   window_hwnd_repaint_test SKIN.zip
+#include "DMHWnd.h"
+#include "ScreenCapture.h"
+#include "WinTool.h"
+#include "WindowTestApp.h"
+
+#include <stdio.h>
+#include <string.h>
+
+using namespace wintest;
+
+namespace {
+
+std::wstring g_pack;
+
+// The game window's layout without its browser, whose place stays empty (the root's colour).
+const wchar_t kGameLayout[] =
+    L"<dm initsize=\"1200,240\" minsize=\"1024,200\" maxsize=\"-1,-1\" bresize=\"1\" btranslucent=\"0\""
+    L" alpha=\"0xff\" title=\"Qorvane\">"
+    L"<root clrbg=\"#20262eff\"><window pos=\"1,0,-1,-1\" bfocusable=\"1\">"
+    L"<window pos=\"0,0,-0,@30\" bdrag=\"1\" skin=\"wnd_game_title\">"
+    L"<window name=\"btn_refresh\" pos=\"-372,4,@80,@21\" skin=\"btn_refresh\"/>"
+    L"<window name=\"btn_clear_cache\" pos=\"-282,4,@72,@21\" skin=\"btn_clear_cache\"/>"
+    L"<window name=\"btn_bosskey\" pos=\"-200,4,@94,@21\" skin=\"btn_bosskey\"/>"
+    L"<window name=\"btn_min\" pos=\"-72,13,@17,@4\" skin=\"btn_min\"/>"
+    L"<window name=\"btn_restore\" pos=\"-49,6,@21,@18\" bvisible=\"0\" skin=\"btn_restore\"/>"
+    L"<window name=\"btn_max\" pos=\"-49,7,@21,@16\" skin=\"btn_max\"/>"
+    L"<window name=\"btn_close\" pos=\"-22,7,@16,@16\" skin=\"btn_close\"/>"
+    L"</window></window></root></dm>";
+
+// Rectangles invalidated together, as controls ask for them.
+struct Dirty
+{
+    const char* name;
+    std::vector<RECT> rects;
+};
+
+DWORD Garbage(size_t i)
+{
+    DWORD v = (DWORD)(i * 2654435761u);
+    return v ^ (v >> 15);
+}
+
+class HostRepaint : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        LoadPackAndGlobals(g_pack);
+        if (HasFatalFailure())
+            return;
+        std::string xml = Utf8(kGameLayout);
+        host = new DMHWnd;
+        h = host->CreateFromBuffer(xml.data(), xml.size(), L"repaint", WS_POPUP | WS_CLIPCHILDREN, 0, 30, 40, 0, 0,
+                                   nullptr, nullptr);
+        ASSERT_TRUE(h);
+        ::SetWindowPos(h, HWND_TOPMOST, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        for (int i = 0; i < 200 && (host->GetDraw()->IsPending() || !host->GetCachedCanvas()); ++i) {
+            Pump();
+            ::Sleep(10);
+        }
+        ::GetClientRect(h, &client);
+        ASSERT_EQ(1200, client.right);
+        ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
+    }
+    void TearDown() override
+    {
+        paint.Release();
+        if (host && host->IsWindow())
+            host->DestroyWindow();
+        host.Release();
+        WindowApp::TearDown();
+    }
+    static void Pump()
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+
+    RECT Of(const wchar_t* name)
+    {
+        DUIWindow* w = host->FindChildByName(name);
+        return w ? w->GetWindowRectRef() : RECT{0, 0, 0, 0};
+    }
+    std::vector<Dirty> Cases()
+    {
+        std::vector<Dirty> cases = {
+            {"one button", {Of(L"btn_refresh")}},
+            {"two buttons apart", {Of(L"btn_refresh"), Of(L"btn_close")}},
+            {"neighbours", {Of(L"btn_clear_cache"), Of(L"btn_bosskey")}},
+            {"over the top-left edge", {{-10, -10, 50, 40}}},
+            {"one inside another", {{100, 0, 400, 100}, {150, 20, 200, 60}}},
+            {"overlapping", {{100, 20, 300, 120}, {250, 60, 500, 200}}},
+            {"opposite corners", {{0, 0, 40, 30}, {1150, 200, 1200, 240}}},
+            {"the whole window", {client}},
+        };
+        Dirty many = {"twelve across", {}};
+        for (int i = 0; i < 12; ++i)
+            many.rects.push_back({i * 100, i * 15, i * 100 + 30, i * 15 + 20});
+        cases.push_back(many);
+        return cases;
+    }
+    static bool Inside(const Dirty& d, int x, int y)
+    {
+        for (const RECT& r : d.rects)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
+    }
+
+    static std::vector<DWORD> Pixels(IDMCanvas* c)
+    {
+        ::GdiFlush();
+        int bytes = 0;
+        const DWORD* bits = (const DWORD*)c->GetPixelBits(&bytes);
+        return std::vector<DWORD>(bits, bits + bytes / 4);
+    }
+    // Garbage into the back buffer, except inside spared.
+    void Garble(const Dirty* spared = nullptr)
+    {
+        ::GdiFlush();
+        int bytes = 0;
+        DWORD* bits = (DWORD*)paint->GetPixelBits(&bytes);
+        for (size_t i = 0; i < (size_t)bytes / 4; ++i) {
+            if (!spared || !Inside(*spared, (int)(i % client.right), (int)(i / client.right)))
+                bits[i] = Garbage(i);
+        }
+    }
+    void Repaint(const std::vector<RECT>& rects)
+    {
+        for (const RECT& r : rects)
+            host->InvalidateRect(&r, 0);
+        ::UpdateWindow(h);
+    }
+    Capture Shown()
+    {
+        HDC dc = ::GetDC(h);
+        Capture c = Grab(dc, 0, 0, client.right, client.bottom);
+        ::ReleaseDC(h, dc);
+        return c;
+    }
+
+    // Pixels of got that break the expectation, the first few described.
+    static ::testing::AssertionResult Matches(const std::vector<DWORD>& got, int width,
+                                              const std::function<bool(int, int, DWORD)>& ok)
+    {
+        int bad = 0;
+        ::testing::AssertionResult r = ::testing::AssertionFailure();
+        for (size_t i = 0; i < got.size(); ++i) {
+            int x = (int)(i % width), y = (int)(i / width);
+            if (!ok(x, y, got[i]) && bad++ < 3)
+                r << "(" << x << "," << y << ")=0x" << std::hex << got[i] << std::dec << " ";
+        }
+        if (!bad)
+            return ::testing::AssertionSuccess();
+        return r << "and " << bad << " pixel(s) in all";
+    }
+
+    DMSmartPtrT<DMHWnd> host;
+    DMSmartPtrT<IDMCanvas> paint;
+    HWND h = nullptr;
+    RECT client = {0, 0, 0, 0};
+};
+
+} // namespace
+
+TEST_F(HostRepaint, PartialRepaintEqualsTheFullOneInsideAndTouchesNothingOutside)
+{
+    Repaint({client});
+    const std::vector<DWORD> full = Pixels(paint);
+    ASSERT_EQ((size_t)1200 * 240, full.size());
+    const int width = client.right;
+
+    for (const Dirty& d : Cases()) {
+        Garble();
+        Repaint(d.rects);
+        EXPECT_FALSE(host->GetDraw()->IsPending()) << d.name;
+        EXPECT_TRUE(Matches(Pixels(paint), width, [&](int x, int y, DWORD v) {
+            return v == (Inside(d, x, y) ? full[(size_t)y * width + x] : Garbage((size_t)y * width + x));
+        })) << "back buffer, " << d.name;
+        // Only the repainted rectangles reached the window: it still shows the full repaint.
+        Capture shot = Shown();
+        ASSERT_EQ(width, shot.width);
+        EXPECT_TRUE(Matches(shot.pixels, width, [&](int x, int y, DWORD v) {
+            return (v & 0xFFFFFF) == (full[(size_t)y * width + x] & 0xFFFFFF);
+        })) << "window, " << d.name;
+    }
+}
+
+TEST_F(HostRepaint, AControlInvalidatesItsRectangleNotTheWindow)
+{
+    Repaint({client});
+    RECT button = Of(L"btn_refresh");
+    host->InvalidateRect(&button, 0);
+    RECT update = {0, 0, 0, 0};
+    EXPECT_TRUE(::GetUpdateRect(h, &update, FALSE));
+    EXPECT_EQ(Str(button), Str(update));
+    ::UpdateWindow(h);
+    EXPECT_FALSE(::GetUpdateRect(h, &update, FALSE));
+    EXPECT_FALSE(host->GetDraw()->IsPending());
+}
+
+// With a colour adjustment the window shows an adjusted copy of the back buffer: the copy
+// follows only the rectangles the engine renders, so garbage left elsewhere in the back
+// buffer never reaches it.
+TEST_F(HostRepaint, AdjustedCopyFollowsOnlyTheRenderedRectangles)
+{
+    host->SetAttribute(L"h", L"60", false);
+    host->SetAttribute(L"l", L"80", false);
+    Repaint({client});
+    ASSERT_NE((IDMCanvas*)paint, host->GetCachedCanvas());
+    const std::vector<DWORD> adjusted = Pixels(host->GetCachedCanvas());
+    const std::vector<DWORD> rendered = Pixels(paint);
+    ASSERT_NE(rendered, adjusted);
+    const int width = client.right;
+
+    for (const Dirty& d : Cases()) {
+        // The back buffer as rendered, the garbage of the case before gone.
+        memcpy(paint->GetPixelBits(), rendered.data(), rendered.size() * sizeof(DWORD));
+        for (const RECT& r : d.rects)
+            host->InvalidateRect(&r, 0);
+        // Garbage wherever the engine is not about to render.
+        DMArrayT<RECT> next;
+        host->GetDraw()->GetInvalidateRects(&next);
+        Dirty kept = {d.name, std::vector<RECT>(next.GetData(), next.GetData() + next.GetCount())};
+        Garble(&kept);
+        ::UpdateWindow(h);
+        EXPECT_TRUE(Matches(Pixels(host->GetCachedCanvas()), width, [&](int x, int y, DWORD v) {
+            return v == adjusted[(size_t)y * width + x];
+        })) << "adjusted copy, " << d.name;
+        Capture shot = Shown();
+        ASSERT_EQ(width, shot.width);
+        EXPECT_TRUE(Matches(shot.pixels, width, [&](int x, int y, DWORD v) {
+            return (v & 0xFFFFFF) == (adjusted[(size_t)y * width + x] & 0xFFFFFF);
+        })) << "window, " << d.name;
+    }
+
+    // The system asks for a paint with nothing to render (the window was uncovered): the
+    // copy is shown as it is, whatever the back buffer holds.
+    Garble();
+    ::InvalidateRect(h, nullptr, FALSE);
+    ::UpdateWindow(h);
+    EXPECT_EQ(adjusted, Pixels(host->GetCachedCanvas()));
+    Capture shot = Shown();
+    EXPECT_TRUE(Matches(shot.pixels, width, [&](int x, int y, DWORD v) {
+        return (v & 0xFFFFFF) == (adjusted[(size_t)y * width + x] & 0xFFFFFF);
+    })) << "window, uncovered";
+
+    // Another adjustment: the whole copy follows it at the next repaint.
+    host->SetAttribute(L"h", L"0", false);
+    host->SetAttribute(L"l", L"100", false);
+    host->SetAttribute(L"s", L"50", false);
+    Repaint({client});
+    std::vector<DWORD> now = Pixels(paint);
+    DMSmartPtrT<IDMCanvas> expect;
+    DMSmartPtrT<IDMRender> render = GetDefaultRender();
+    ASSERT_EQ(0, render->CreateCanvas(client.right, client.bottom, &expect));
+    expect->BitBlt(paint, 0, 0, &client);
+    expect->AdjustHsl(0, 50, 100, nullptr);
+    EXPECT_EQ(Pixels(expect), Pixels(host->GetCachedCanvas()));
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
+    if (g_pack.empty()) {
+        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
