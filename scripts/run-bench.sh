@@ -2,8 +2,8 @@
 # Builds the ZIP reader benchmark and its two packs, and runs it under Wine: run-bench.sh [BUILD_DIR]
 #  - launcher.zip: shaped like the launcher's own pack: 25 entries, a few MB, noisy PNG images
 #    stored and layout-like XML deflated; its ratio should stay within 1.10.
-#  - many500.zip: 500 small deflated XML files; its ratio shows what the linear name scan
-#    costs as the pack grows.
+#  - many500.zip: 500 small deflated XML files; finding entries by name must not grow with the
+#    pack: its ratio should stay within 1.15.
 set -eu
 root=$(dirname "$(dirname "$(realpath "$0")")")
 BUILD_DIR=$(realpath -m "${1:-$root/build}")
@@ -70,15 +70,19 @@ find . -type f | LC_ALL=C sort | sed 's|^\./||' | zip -q -X "$packs/many500.zip"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 "$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
   "$BUILD_DIR/bench/zip_reader_bench.exe" \
-  --target 1.10 "$(winpath "$packs/launcher.zip")" "$(winpath "$packs/many500.zip")"
+  --target 1.10 "$(winpath "$packs/launcher.zip")" --target 1.15 "$(winpath "$packs/many500.zip")"
 
-# One game-window frame drawn into a 1440x900 canvas against one full-frame BitBlt.
+# One game-window frame drawn into a 1440x900 canvas against one full-frame BitBlt (target 3).
 cmake --build "$BUILD_DIR" --target canvas_frame_bench -j"$(nproc)"
 "$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
   "$BUILD_DIR/bench/canvas_frame_bench.exe"
 
-# The game window's layout in a real 1440x900 host window, rendered and presented, full frame
-# and with one button's rectangle dirty, against one full-frame BitBlt to the window.
-cmake --build "$BUILD_DIR" --target host_frame_bench launcher_res -j"$(nproc)"
+# The game window's layout in a real 1440x900 host window, repainted through WM_PAINT: full frame
+# (target 5), one button dirty (target 1) and two (target 2), against one full-frame BitBlt to the
+# window. Then the login window's layout in a translucent host: one button dirty against one 1x1
+# dirty layered update (target 1.5).
+cmake --build "$BUILD_DIR" --target host_frame_bench layered_frame_bench launcher_res -j"$(nproc)"
 "$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
   "$BUILD_DIR/bench/host_frame_bench.exe" "$BUILD_DIR/res/skin.zip"
+"$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
+  "$BUILD_DIR/bench/layered_frame_bench.exe" "$BUILD_DIR/res/skin.zip"

@@ -1,0 +1,86 @@
+// What the host-window benchmarks share: the application over the launcher's skin pack, a
+// message pump, and repaints through the window's own WM_PAINT.
+#pragma once
+
+#include "BenchUtil.h"
+#include "DMApp.h"
+#include "DMHWnd.h"
+#include "DMResZipImpl.h"
+
+#include <stdio.h>
+#include <string>
+
+namespace bench {
+
+// /a/b -> Z:\a\b, as Wine shows Unix paths.
+inline std::wstring WindowsPath(const char* path)
+{
+    std::wstring w;
+    int n = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+    if (n > 0) {
+        w.resize(n - 1);
+        MultiByteToWideChar(CP_UTF8, 0, path, -1, &w[0], n);
+    }
+    if (!w.empty() && w[0] == L'/') {
+        for (wchar_t& c : w)
+            c = c == L'/' ? L'\\' : c;
+        w = L"Z:" + w;
+    }
+    return w;
+}
+
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The skin pack as the launcher loads it, with its global definitions applied.
+inline bool LoadSkinPack(DM::DMApp& app, const char* packArg)
+{
+    DM::DMRegHelperT<DM::DMResZipImpl> reg;
+    app.Register(reg, true);
+    std::wstring pack = WindowsPath(packArg);
+    DM::DMZipPackParam param = {};
+    param.fileName = pack.c_str();
+    if (app.LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl") != 0
+        || app.ApplyGlobalDefinitions(L"global") != 0) {
+        fprintf(stderr, "the skin pack %s cannot be loaded\n", packArg);
+        return false;
+    }
+    return true;
+}
+
+// Shows the host and lets its first paint happen.
+inline void ShowAndSettle(DM::DMHWnd* host)
+{
+    ShowWindow(host->m_hWnd, SW_SHOWNOACTIVATE);
+    for (int i = 0; i < 50 && host->GetDraw() && host->GetDraw()->IsPending(); ++i) {
+        Pump();
+        Sleep(5);
+    }
+    Pump();
+}
+
+// A repaint the way a control asks for one: the rectangles invalidated through the container,
+// then the paint request answered at once (the host's WM_PAINT, or the auxiliary window's
+// for a translucent host). Seconds, GDI flushed.
+inline double TimedRepaint(DM::DMHWnd* host, const RECT* rects, int count)
+{
+    double t0 = Now();
+    for (int i = 0; i < count; ++i)
+        host->InvalidateRect(&rects[i], 0);
+    ::UpdateWindow(host->GetDummyWnd().IsWindow() ? host->GetDummyWnd().m_hWnd : host->m_hWnd);
+    GdiFlush();
+    return Now() - t0;
+}
+
+inline double Ratio(double value, double base)
+{
+    return base > 0 ? value / base : 0.0;
+}
+
+} // namespace bench

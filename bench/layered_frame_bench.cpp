@@ -1,0 +1,112 @@
+// The login window's layout in a real translucent 1092x762 host: one button's repaint, rendered
+// and pushed with a layered update, against the floor of one layered update of the same
+// window with a 1x1 dirty rectangle (the platform's fixed cost of a layered update).
+//
+//   layered_frame_bench SKIN.zip [--frames N]
+//
+// SKIN.zip is the launcher's skin pack (build/res/skin.zip).
+#include "BenchHost.h"
+#include "DMAppData.h"
+#include "DUIWindow.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+
+using namespace bench;
+using namespace DM;
+
+namespace {
+
+typedef BOOL(WINAPI* UpdateLayeredIndirectFn)(HWND, const UPDATELAYEREDWINDOWINFO*);
+
+// The login window's layout; its browser element is a window of its own and is left out.
+const char kLoginLayout[] =
+    "<dm initsize=\"1092,762\" minsize=\"1092,762\" maxsize=\"1092,762\" bresize=\"0\" btranslucent=\"1\""
+    " alpha=\"0xff\" title=\"Qorvane\">"
+    "<root><window pos=\"0,0,-0,-0\" skin=\"wnd_login\" bfocusable=\"1\" bdrag=\"1\">"
+    "<button name=\"btn_close\" pos=\"916,128,@36,@35\" skin=\"btn_login_close\" cursor=\"hand\"/>"
+    "<button name=\"btn_min\" pos=\"928,98,@34,@10\" skin=\"btn_login_min\" cursor=\"hand\"/>"
+    "</window></root></dm>";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 100;
+    const char* packArg = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = atoi(argv[++i]);
+        else
+            packArg = argv[i];
+    }
+    if (!packArg) {
+        fprintf(stderr, "usage: layered_frame_bench SKIN.zip [--frames N]\n");
+        return 2;
+    }
+    if (frames < 5)
+        frames = 5;
+
+    DMApp app(GetModuleHandleW(nullptr));
+    if (!LoadSkinPack(app, packArg))
+        return 1;
+    UpdateLayeredIndirectFn update =
+        (UpdateLayeredIndirectFn)(void*)DMAppData::getSingletonPtr()->GetUpdateLayeredWindowIndirect();
+    if (!update) {
+        fprintf(stderr, "layered_frame_bench: UpdateLayeredWindowIndirect is not there\n");
+        return 1;
+    }
+
+    DMSmartPtrT<DMHWnd> host(new DMHWnd);
+    HWND h = host->CreateFromBuffer(kLoginLayout, sizeof(kLoginLayout) - 1, L"bench", WS_POPUP | WS_CLIPCHILDREN, 0,
+                                    0, 0, 0, 0, nullptr, nullptr);
+    DUIWindow* button = h ? host->FindChildByName(L"btn_close") : nullptr;
+    if (!button || !host->GetDummyWnd().IsWindow()) {
+        fprintf(stderr, "layered_frame_bench: the translucent host cannot be made\n");
+        return 1;
+    }
+    ShowAndSettle(host);
+    IDMCanvas* shown = host->GetCachedCanvas();
+    if (!shown) {
+        fprintf(stderr, "layered_frame_bench: the host has not presented\n");
+        return 1;
+    }
+    const RECT one[1] = {button->GetWindowRectRef()};
+
+    std::vector<double> dirty, floor;
+    for (int n = 0; n < frames + 3; ++n) {
+        double tOne = TimedRepaint(host, one, 1);
+
+        RECT wr;
+        GetWindowRect(h, &wr);
+        POINT ptDst = {wr.left, wr.top}, ptSrc = {0, 0};
+        SIZE sz = {wr.right - wr.left, wr.bottom - wr.top};
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        RECT pixel = {0, 0, 1, 1};
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info), nullptr, &ptDst, &sz, shown->GetDC(), &ptSrc, 0, &bf,
+                                        ULW_ALPHA, &pixel};
+        double t0 = Now();
+        update(h, &info);
+        GdiFlush();
+        double tFloor = Now() - t0;
+        Pump();
+        if (n < 3)
+            continue;   // warm-up
+        dirty.push_back(tOne);
+        floor.push_back(tFloor);
+    }
+
+    RECT client;
+    GetClientRect(h, &client);
+    double base = Median(floor);
+    printf("layered frame, login window layout %ldx%ld, %d frames (medians, ms; target in brackets)\n",
+           client.right, client.bottom, frames);
+    printf("  one button dirty (%ldx%ld)           %8.3f   ratio %.2f [1.5]\n", one[0].right - one[0].left,
+           one[0].bottom - one[0].top, Median(dirty) * 1e3, Ratio(Median(dirty), base));
+    printf("  floor: a 1x1 dirty layered update   %8.3f\n", base * 1e3);
+
+    host->DestroyWindow();
+    host.Release();
+    return 0;
+}
