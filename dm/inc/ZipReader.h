@@ -1,7 +1,8 @@
 // Reads whole entries out of one ZIP archive: a file, or a block of memory such as the locked
 // bytes of an executable resource (read in place, never copied). One disk, no archive comment,
 // fewer than 1000 entries; entries stored or deflated, optionally under traditional PKWARE
-// encryption. Entry names use "\" separators and are matched ignoring ASCII case.
+// encryption. Entry names use "\" separators and are matched ignoring ASCII case, through a
+// hash index of the names built when the directory is read.
 #pragma once
 
 #include "DMDef.h"
@@ -110,6 +111,14 @@ private:
     enum { kEndRecordSize = 22 };
 
     bool ReadDirectory();
+    // The entry's name converted from the OEM code page into out (zero-filled); false for a
+    // name that cannot be found (empty, or too long for the name buffers).
+    bool ConvertName(int index, wchar_t (&out)[MAX_PATH]) const;
+    // The name index: entries chained by the hash of their name with A-Z folded, in directory
+    // order. Without it (no memory) searches walk the whole directory.
+    void BuildIndex();
+    void FreeIndex();
+    static DWORD HashName(const wchar_t* name);
     bool ReadAt(DWORD offset, void* buffer, DWORD count);
     bool Inflate(const BYTE* src, DWORD srcSize, BYTE* dest, DWORD destSize);
     void FillInfo(int index, const wchar_t* name, ZipEntryInfo* info) const;
@@ -123,6 +132,10 @@ private:
     const BYTE** m_ppEntries;       // into m_pDirectory, in directory order
     BYTE* m_pDirectory;
     char m_szPassword[64];
+    int* m_pBuckets;                // first entry of each bucket, -1 for none
+    int* m_pNextInBucket;           // per entry: the next entry of its bucket, -1 for none
+    DWORD* m_pNameHashes;           // per entry
+    DWORD m_nBucketMask;            // buckets - 1; 0 without an index
 };
 
 } // namespace DM

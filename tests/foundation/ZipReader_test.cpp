@@ -425,6 +425,36 @@ TEST(ZipReaderFind, NamesLongerThanTheBuffersAreNeverMatched)
     EXPECT_TRUE(Original(names[1]) == Held(other));
 }
 
+// Every one of 999 entries is found by its name, in any ASCII case, at its own place; names
+// that differ by a character are not; a reader opened again searches its new archive only.
+TEST(ZipReaderFind, EveryEntryOfALargeArchiveIsFoundAtItsPlace)
+{
+    Bytes b = Archive("many999.zip");
+    std::vector<std::string> names = ListZipNames(b);
+    ASSERT_EQ(999u, names.size());
+    ZipReader reader;
+    ASSERT_TRUE(reader.OpenFile(Fixture("pack.zip").c_str()));
+    ASSERT_TRUE(reader.OpenFile(Fixture("many999.zip").c_str()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::wstring name = Backslashed(names[i]);
+        std::wstring upper = name;
+        for (wchar_t& c : upper)
+            c = (c >= L'a' && c <= L'z') ? (wchar_t)(c - 32) : c;
+        for (const std::wstring& request : {name, upper}) {
+            ZipEntryInfo info;
+            HANDLE find = reader.FindFirstEntry(request.c_str(), &info);
+            ASSERT_NE(INVALID_HANDLE_VALUE, find) << names[i];
+            EXPECT_EQ((int)i, info.nIndex) << names[i];
+            EXPECT_FALSE(reader.FindNextEntry(reinterpret_cast<ZipFindHandle*>(find), &info)) << names[i];
+            reader.FindClose(find);
+        }
+    }
+    ZipEntryInfo info;
+    // The 1000th file of the set (by name, f999.txt) did not go in.
+    for (const wchar_t* missing : {L"f999.txt", L"f1.tx", L"f1.txtx", L"a1.txt", L"f12.txt "})
+        EXPECT_EQ(INVALID_HANDLE_VALUE, reader.FindFirstEntry(missing, &info)) << missing;
+}
+
 // Opening ---------------------------------------------------------------------------------
 
 TEST(ZipReaderOpen, RefusesWhatItCannotTakeAsAnArchive)

@@ -125,7 +125,8 @@ void ZipEntryData::Decrypt(BYTE* data, DWORD size)
 ZipReader::ZipReader()
     : m_hArchive(INVALID_HANDLE_VALUE), m_pMemory(nullptr), m_dwPos(0), m_dwSize(0),
       m_dwArchiveSize(0), m_endRecord{}, m_ppEntries(nullptr), m_pDirectory(nullptr),
-      m_szPassword{}
+      m_szPassword{}, m_pBuckets(nullptr), m_pNextInBucket(nullptr), m_pNameHashes(nullptr),
+      m_nBucketMask(0)
 {
 }
 
@@ -197,6 +198,7 @@ void ZipReader::Close()
     m_ppEntries = nullptr;
     free(m_pDirectory);
     m_pDirectory = nullptr;
+    FreeIndex();
     memset(m_endRecord, 0, sizeof(m_endRecord));
     m_dwArchiveSize = 0;
     m_hArchive = INVALID_HANDLE_VALUE;
@@ -333,7 +335,76 @@ bool ZipReader::ReadDirectory()
         m_ppEntries[i] = entry;
         pos += length;
     }
+    BuildIndex();
     return true;
+}
+
+DWORD ZipReader::HashName(const wchar_t* name)
+{
+    DWORD hash = 2166136261u;
+    for (; *name; ++name) {
+        wchar_t c = *name;
+        if (c >= L'A' && c <= L'Z')
+            c = (wchar_t)(c + (L'a' - L'A'));
+        hash = (hash ^ (DWORD)c) * 16777619u;
+    }
+    return hash;
+}
+
+bool ZipReader::ConvertName(int index, wchar_t (&out)[MAX_PATH]) const
+{
+    const BYTE* entry = m_ppEntries[index];
+    DWORD nameLength = Get16(entry + 28);
+    // A name that does not fit the name buffers is never found.
+    if (!nameLength || nameLength >= MAX_PATH)
+        return false;
+    // The conversion writes at most one character per byte.
+    memset(out, 0, sizeof(out));
+    OemToCharBuffW(reinterpret_cast<const char*>(entry + kCentralSize), out, nameLength);
+    return true;
+}
+
+void ZipReader::BuildIndex()
+{
+    FreeIndex();
+    int count = GetEntryCount();
+    if (!count)
+        return;
+    DWORD buckets = 1;
+    while (buckets < (DWORD)count * 2)
+        buckets <<= 1;
+    m_pBuckets = static_cast<int*>(malloc(buckets * sizeof(int)));
+    m_pNextInBucket = static_cast<int*>(malloc(count * sizeof(int)));
+    m_pNameHashes = static_cast<DWORD*>(malloc(count * sizeof(DWORD)));
+    if (!m_pBuckets || !m_pNextInBucket || !m_pNameHashes) {
+        FreeIndex();
+        return;
+    }
+    m_nBucketMask = buckets - 1;
+    memset(m_pBuckets, 0xFF, buckets * sizeof(int));
+    // From the last entry to the first, each put in front: every chain runs in directory order.
+    for (int i = count - 1; i >= 0; --i) {
+        wchar_t name[MAX_PATH];
+        m_pNextInBucket[i] = -1;
+        if (!ConvertName(i, name))
+            continue;
+        DWORD hash = HashName(name);
+        m_pNameHashes[i] = hash;
+        int& head = m_pBuckets[hash & m_nBucketMask];
+        m_pNextInBucket[i] = head;
+        head = i;
+    }
+}
+
+void ZipReader::FreeIndex()
+{
+    free(m_pBuckets);
+    free(m_pNextInBucket);
+    free(m_pNameHashes);
+    m_pBuckets = nullptr;
+    m_pNextInBucket = nullptr;
+    m_pNameHashes = nullptr;
+    m_nBucketMask = 0;
 }
 
 void ZipReader::FillInfo(int index, const wchar_t* name, ZipEntryInfo* info) const
@@ -391,23 +462,18 @@ bool ZipReader::FindNextEntry(ZipFindHandle* find, ZipEntryInfo* info)
         return false;
     find->szName[MAX_PATH - 1] = 0;
     int count = GetEntryCount();
-    int i = find->nNextIndex < 0 ? 0 : find->nNextIndex;
-    for (; i < count; ++i) {
-        const BYTE* entry = m_ppEntries[i];
-        DWORD nameLength = Get16(entry + 28);
-        // A name that does not fit the name buffers is never found.
-        if (!nameLength || nameLength >= MAX_PATH)
+    int from = find->nNextIndex < 0 ? 0 : find->nNextIndex;
+    DWORD hash = m_pBuckets ? HashName(find->szName) : 0;
+    // With the index only the entries of the name's bucket are looked at, in directory order.
+    int i = m_pBuckets ? m_pBuckets[hash & m_nBucketMask] : from;
+    for (; i >= 0 && i < count; i = m_pBuckets ? m_pNextInBucket[i] : i + 1) {
+        if (i < from || (m_pBuckets && m_pNameHashes[i] != hash))
             continue;
         wchar_t converted[MAX_PATH];
-        // The conversion writes at most one character per byte.
-        memset(converted, 0, (nameLength + 1) * sizeof(wchar_t));
-        OemToCharBuffW(reinterpret_cast<const char*>(entry + kCentralSize), converted, nameLength);
-        if (!SameNameAscii(converted, find->szName))
+        if (!ConvertName(i, converted) || !SameNameAscii(converted, find->szName))
             continue;
-        if (info) {
-            memset(converted + nameLength + 1, 0, (MAX_PATH - nameLength - 1) * sizeof(wchar_t));
+        if (info)
             FillInfo(i, converted, info);
-        }
         find->nNextIndex = i + 1;
         return true;
     }
