@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     printf("  browser area BitBlt        %8.3f\n", Median(steps.browser) * 1e3);
     printf("  frame                      %8.3f\n", frame * 1e3);
     printf("  floor: one full BitBlt     %8.3f\n", base * 1e3);
-    printf("frame / floor ratio: %.2f\n", base > 0 ? frame / base : 0.0);
+    printf("frame / floor ratio: %.2f [3]\n", base > 0 ? frame / base : 0.0);
 
     SelectObject(dcSrc, oldSrc);
     SelectObject(dcDst, oldDst);
