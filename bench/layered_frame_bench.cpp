@@ -1,10 +1,13 @@
-// The login window's layout in a real translucent 1092x762 host: one button's repaint, rendered
-// and pushed with a layered update, against the floor of one layered update of the same
-// window with a 1x1 dirty rectangle (the platform's fixed cost of a layered update).
+// The login window's layout ("dui_loginwnd" of the skin pack) in a real translucent 1092x762
+// host: one button's repaint, rendered and pushed with a layered update, against the floor of
+// one layered update of the same window with a 1x1 dirty rectangle (the platform's fixed cost
+// of a layered update).
 //
 //   layered_frame_bench SKIN.zip [--frames N]
 //
-// SKIN.zip is the launcher's skin pack (build/res/skin.zip).
+// SKIN.zip is the launcher's skin pack (build/res/skin.zip). The layout's real-window browser
+// element is the launcher's own class and keeps a window of its own: it is not registered here,
+// so the element is left out of the tree.
 #include "BenchHost.h"
 #include "DMAppData.h"
 #include "DUIWindow.h"
@@ -19,15 +22,6 @@ using namespace DM;
 namespace {
 
 typedef BOOL(WINAPI* UpdateLayeredIndirectFn)(HWND, const UPDATELAYEREDWINDOWINFO*);
-
-// The login window's layout; its browser element is a window of its own and is left out.
-const char kLoginLayout[] =
-    "<dm initsize=\"1092,762\" minsize=\"1092,762\" maxsize=\"1092,762\" bresize=\"0\" btranslucent=\"1\""
-    " alpha=\"0xff\" title=\"Qorvane\">"
-    "<root><window pos=\"0,0,-0,-0\" skin=\"wnd_login\" bfocusable=\"1\" bdrag=\"1\">"
-    "<button name=\"btn_close\" pos=\"916,128,@36,@35\" skin=\"btn_login_close\" cursor=\"hand\"/>"
-    "<button name=\"btn_min\" pos=\"928,98,@34,@10\" skin=\"btn_login_min\" cursor=\"hand\"/>"
-    "</window></root></dm>";
 
 } // namespace
 
@@ -59,8 +53,7 @@ int main(int argc, char** argv)
     }
 
     DMSmartPtrT<DMHWnd> host(new DMHWnd);
-    HWND h = host->CreateFromBuffer(kLoginLayout, sizeof(kLoginLayout) - 1, L"bench", WS_POPUP | WS_CLIPCHILDREN, 0,
-                                    0, 0, 0, 0, nullptr, nullptr);
+    HWND h = host->Create(L"dui_loginwnd");
     DUIWindow* button = h ? host->FindChildByName(L"btn_close") : nullptr;
     if (!button || !host->GetDummyWnd().IsWindow()) {
         fprintf(stderr, "layered_frame_bench: the translucent host cannot be made\n");
