@@ -6,6 +6,8 @@
 
 #include <mshtmhst.h>
 
+#include "DMIEComBaseT.h"
+
 namespace DM {
 
 class IDMIEOwner;
@@ -18,12 +20,13 @@ const DWORD DMIE_HOSTFLAGS_BASE = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DIV_B
 const DWORD DMIE_HOSTFLAGS_SCROLL = DMIE_HOSTFLAGS_BASE | DOCHOSTUIFLAG_FLAT_SCROLLBAR;
 const DWORD DMIE_HOSTFLAGS_NOSCROLL = DMIE_HOSTFLAGS_BASE | DOCHOSTUIFLAG_SCROLL_NO;
 
-class DMIEDocHostUIHandler : public IDocHostUIHandler
+class DMIEDocHostUIHandler : public DMIEComBaseT<IDocHostUIHandler>
 {
 public:
-    DMIEDocHostUIHandler() : m_cRef(0), m_pOwner(nullptr), m_bShowScrollBar(false), m_bShowContextMenu(true) {}
-    DMIEDocHostUIHandler(const DMIEDocHostUIHandler&) = delete;
-    DMIEDocHostUIHandler& operator=(const DMIEDocHostUIHandler&) = delete;
+    DMIEDocHostUIHandler()
+        : DMIEComBaseT<IDocHostUIHandler>(0), m_pOwner(nullptr), m_bShowScrollBar(false), m_bShowContextMenu(true)
+    {
+    }
 
     void SetOwner(IDMIEOwner* pOwner) { m_pOwner = pOwner; }
     // Read when the browser next asks for the host information (its next document).
@@ -32,9 +35,6 @@ public:
     bool IsShowScrollBar() const { return m_bShowScrollBar; }
     bool IsShowContextMenu() const { return m_bShowContextMenu; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)++m_cRef; }
-    STDMETHODIMP_(ULONG) Release() override { return (ULONG)--m_cRef; }
     // E_NOTIMPL lets the browser show its own menu; S_OK shows none.
     STDMETHODIMP ShowContextMenu(DWORD dwID, POINT* ppt, IUnknown* pcmdtReserved, IDispatch* pdispReserved) override;
     STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* pInfo) override;
@@ -60,7 +60,6 @@ public:
     STDMETHODIMP FilterDataObject(IDataObject* pDO, IDataObject** ppDORet) override;
 
 protected:
-    LONG m_cRef;
     IDMIEOwner* m_pOwner;
     bool m_bShowScrollBar;
     bool m_bShowContextMenu;

@@ -8,18 +8,17 @@
 #include <oaidl.h>
 
 #include "DMDef.h"
+#include "DMIEComBaseT.h"
 
 namespace DM {
 
 class IDMIEOwner;
 class IDMWebEvent;
 
-class DMIEEvtDispatch : public IDispatch
+class DMIEEvtDispatch : public DMIEComBaseT<IDispatch>
 {
 public:
     DMIEEvtDispatch();
-    DMIEEvtDispatch(const DMIEEvtDispatch&) = delete;
-    DMIEEvtDispatch& operator=(const DMIEEvtDispatch&) = delete;
 
     // Set once the element's browser exists.
     void SetOwner(IDMIEOwner* pOwner, DUIWND hDUIWnd)
@@ -32,9 +31,6 @@ public:
     bool CanGoForward() const { return m_bCanGoForward; }
     bool CanGoBack() const { return m_bCanGoBack; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)++m_cRef; }
-    STDMETHODIMP_(ULONG) Release() override { return (ULONG)--m_cRef; }
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -49,7 +45,6 @@ protected:
     HRESULT DispatchEvent(DISPID dispIdMember, DISPPARAMS* pDispParams);
     void OnCommandStateChange(LONG command, VARIANT_BOOL enable);
 
-    LONG m_cRef;
     IDMIEOwner* m_pOwner;
     IDMWebEvent* m_pEvtHandler;
     DUIWND m_hDUIWnd;

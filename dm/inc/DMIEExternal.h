@@ -8,18 +8,17 @@
 #include <oaidl.h>
 
 #include "DMDef.h"
+#include "DMIEComBaseT.h"
 
 namespace DM {
 
 class IDMIEOwner;
 class IDMWebEvent;
 
-class DMIEExternal : public IDispatch
+class DMIEExternal : public DMIEComBaseT<IDispatch>
 {
 public:
-    DMIEExternal() : m_cRef(0), m_pOwner(nullptr), m_pEvtHandler(nullptr), m_hDUIWnd(0) {}
-    DMIEExternal(const DMIEExternal&) = delete;
-    DMIEExternal& operator=(const DMIEExternal&) = delete;
+    DMIEExternal() : DMIEComBaseT<IDispatch>(0), m_pOwner(nullptr), m_pEvtHandler(nullptr), m_hDUIWnd(0) {}
 
     void SetOwner(IDMIEOwner* pOwner, DUIWND hDUIWnd)
     {
@@ -29,9 +28,6 @@ public:
     // Borrowed; may be null.
     void SetEvtHandler(IDMWebEvent* pEvtHandler) { m_pEvtHandler = pEvtHandler; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)++m_cRef; }
-    STDMETHODIMP_(ULONG) Release() override { return (ULONG)--m_cRef; }
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
@@ -39,7 +35,6 @@ public:
                         VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
 protected:
-    LONG m_cRef;
     IDMIEOwner* m_pOwner;
     IDMWebEvent* m_pEvtHandler;
     DUIWND m_hDUIWnd;

@@ -6,23 +6,21 @@
 
 #include <ole2.h>
 
+#include "DMIEComBaseT.h"
+
 namespace DM {
 
 class IDMIEOwner;
 
-class DMIEOleClientSite : public IOleClientSite
+class DMIEOleClientSite : public DMIEComBaseT<IOleClientSite>
 {
 public:
-    DMIEOleClientSite() : m_cRef(0), m_pOwner(nullptr) {}
-    DMIEOleClientSite(const DMIEOleClientSite&) = delete;
-    DMIEOleClientSite& operator=(const DMIEOleClientSite&) = delete;
+    DMIEOleClientSite() : DMIEComBaseT<IOleClientSite>(0), m_pOwner(nullptr) {}
 
     void SetOwner(IDMIEOwner* pOwner) { m_pOwner = pOwner; }
 
     // IID_IDocHostUIHandler gives the owner's doc-host handler.
     STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)++m_cRef; }
-    STDMETHODIMP_(ULONG) Release() override { return (ULONG)--m_cRef; }
     STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
     STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
     STDMETHODIMP GetContainer(IOleContainer**) override { return E_NOTIMPL; }
@@ -31,7 +29,6 @@ public:
     STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
 
 protected:
-    LONG m_cRef;
     IDMIEOwner* m_pOwner;
 };
 

@@ -17,6 +17,8 @@
 #include "IDMIEOwner.h"
 #include "IDUIWeb.h"
 
+struct IHTMLWindow2;
+
 namespace DM {
 
 DMATTR_GROUP(DUIIEAttr, STRING_url, bool_bshowscroll, bool_bshowcontext, bool_bdisablescriptwarn, ACCEL_refreshkey)
@@ -86,6 +88,12 @@ protected:
     bool IsRefreshKey(const MSG* pMsg);
     // The modifier part of the refresh key matches the keys held now.
     bool RefreshModifiersHeld();
+    // The page's window: E_FAIL without a browser, else the first failure or the last answer
+    // (null when there is no document or window).
+    HRESULT GetPageWindow(IHTMLWindow2** ppWindow);
+    // A browser command whose answer does not matter: E_FAIL only without a browser.
+    typedef HRESULT (STDMETHODCALLTYPE IWebBrowser2::*BrowserCommand)();
+    HRESULT RunCommand(BrowserCommand command);
     // The remembered url allows a reload: neither empty nor "about:blank".
     bool CanReload() const;
     HWND HostHwnd() const;

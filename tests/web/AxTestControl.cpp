@@ -44,41 +44,21 @@ void Keep(I*& slot, I* p)
     slot = p;
 }
 
-class Factory : public IClassFactory
+// The control's class object: it may refuse a few creations first.
+HRESULT MakeControl(REFIID riid, void** ppv)
 {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+    AxTestConfig& cfg = AxTestControl::Config();
+    if (cfg.failCreations > 0) {
+        --cfg.failCreations;
+        Record("CreateInstance=" + Hex(E_OUTOFMEMORY));
+        return E_OUTOFMEMORY;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override
-    {
-        *ppv = nullptr;
-        if (pOuter)
-            return CLASS_E_NOAGGREGATION;
-        AxTestConfig& cfg = AxTestControl::Config();
-        if (cfg.failCreations > 0) {
-            --cfg.failCreations;
-            Record("CreateInstance=" + Hex(E_OUTOFMEMORY));
-            return E_OUTOFMEMORY;
-        }
-        Record("CreateInstance");
-        AxTestControl* p = new AxTestControl;
-        HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-Factory g_factory;
+    Record("CreateInstance");
+    AxTestControl* p = new AxTestControl;
+    HRESULT hr = p->QueryInterface(riid, ppv);
+    p->Release();
+    return hr;
+}
 
 } // namespace
 
@@ -379,17 +359,6 @@ STDMETHODIMP AxTestControl::LockRunning(BOOL fLock, BOOL fLastUnlockCloses)
     return S_OK;
 }
 
-AxTestRegistration::AxTestRegistration()
-{
-    if (FAILED(CoRegisterClassObject(CLSID_AxTestControl, &g_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                     &m_dwCookie)))
-        m_dwCookie = 0;
-}
-
-AxTestRegistration::~AxTestRegistration()
-{
-    if (m_dwCookie)
-        CoRevokeClassObject(m_dwCookie);
-}
+AxTestRegistration::AxTestRegistration() : m_classObject(CLSID_AxTestControl, MakeControl) {}
 
 } // namespace axtest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TestClassObject.h"
+
 namespace axtest {
 
 extern const CLSID CLSID_AxTestControl;
@@ -138,11 +140,10 @@ class AxTestRegistration
 {
 public:
     AxTestRegistration();
-    ~AxTestRegistration();
-    bool Ok() const { return m_dwCookie != 0; }
+    bool Ok() const { return m_classObject.Ok(); }
 
 private:
-    DWORD m_dwCookie = 0;
+    webtest::TestClassObject m_classObject;
 };
 
 // "(l,t,r,b)"

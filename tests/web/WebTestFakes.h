@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "IDMWebEvent.h"
+#include "TestClassObject.h"
 #include "WebStubs.h"
 
 namespace webtest {
@@ -720,47 +721,26 @@ private:
     ULONG m_refs = 1;
 };
 
-class FakeBrowserRegistration : public IClassFactory
+// Registers the fake browser's class object for its lifetime; every fake it makes shares
+// state.
+class FakeBrowserRegistration
 {
 public:
     FakeBrowserState state;
 
     FakeBrowserRegistration()
+        : m_classObject(kClsidFakeWebBrowser, [this](REFIID riid, void** ppv) {
+              FakeWebBrowser* browser = new FakeWebBrowser(&state);
+              HRESULT hr = browser->QueryInterface(riid, ppv);
+              browser->Release();
+              return hr;
+          })
     {
-        CoRegisterClassObject(kClsidFakeWebBrowser, this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
     }
-    ~FakeBrowserRegistration()
-    {
-        if (m_cookie)
-            CoRevokeClassObject(m_cookie);
-    }
-    bool Ok() const { return m_cookie != 0; }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        FakeWebBrowser* browser = new FakeWebBrowser(&state);
-        HRESULT hr = browser->QueryInterface(riid, ppv);
-        browser->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+    bool Ok() const { return m_classObject.Ok(); }
 
 private:
-    DWORD m_cookie = 0;
+    TestClassObject m_classObject;
 };
 
 } // namespace webtest

@@ -4,19 +4,6 @@
 
 namespace DM {
 
-STDMETHODIMP DMIEDocHostUIHandler::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (!ppvObject)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDocHostUIHandler)) {
-        *ppvObject = static_cast<IDocHostUIHandler*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
 STDMETHODIMP DMIEDocHostUIHandler::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*)
 {
     return m_bShowContextMenu ? E_NOTIMPL : S_OK;

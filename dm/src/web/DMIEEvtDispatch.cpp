@@ -92,21 +92,8 @@ private:
 } // namespace
 
 DMIEEvtDispatch::DMIEEvtDispatch()
-    : m_cRef(1), m_pOwner(nullptr), m_pEvtHandler(nullptr), m_hDUIWnd(0), m_bCanGoForward(false), m_bCanGoBack(false)
+    : DMIEComBaseT<IDispatch>(1), m_pOwner(nullptr), m_pEvtHandler(nullptr), m_hDUIWnd(0), m_bCanGoForward(false), m_bCanGoBack(false)
 {
-}
-
-STDMETHODIMP DMIEEvtDispatch::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (!ppvObject)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-        *ppvObject = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
 }
 
 STDMETHODIMP DMIEEvtDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD, DISPPARAMS* pDispParams,

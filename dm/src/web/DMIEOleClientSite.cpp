@@ -8,14 +8,9 @@ namespace DM {
 
 STDMETHODIMP DMIEOleClientSite::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
-        *ppvObject = static_cast<IOleClientSite*>(this);
-        AddRef();
-        return S_OK;
-    }
+    HRESULT hr = DMIEComBaseT<IOleClientSite>::QueryInterface(riid, ppvObject);
+    if (hr != E_NOINTERFACE)
+        return hr;
     if (IsEqualIID(riid, IID_IDocHostUIHandler) && m_pOwner) {
         if (IDocHostUIHandler* handler = m_pOwner->GetDocHostUIHandler()) {
             *ppvObject = handler;

@@ -12,9 +12,7 @@ namespace DM {
 
 namespace {
 
-// The connection point of the browser's events.
-const IID kDIID_DWebBrowserEvents2 = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0x20, 0xAF, 0xC7, 0xAC, 0x4D}};
-
+const wchar_t kDefaultRefreshKey[] = L"f5";
 const wchar_t kAboutBlank[] = L"about:blank";
 const wchar_t kScriptLanguage[] = L"JavaScript";
 
@@ -75,19 +73,16 @@ void CopyIfFits(const wchar_t* text, wchar_t* buffer, int size)
         memcpy(buffer, text, (size_t)n * sizeof(wchar_t));
 }
 
-// The document's window: the first failure, or S_OK with a window.
-HRESULT GetDocumentWindow(IWebBrowser2* browser, IHTMLWindow2** ppWindow)
+// The browser's document as T: the first failure, or the last answer (null for no document).
+template <class T>
+HRESULT GetDocumentAs(IWebBrowser2* browser, T** ppDoc)
 {
-    *ppWindow = nullptr;
+    *ppDoc = nullptr;
     DMSmartPtrT<IDispatch> doc;
     HRESULT hr = browser->get_Document(&doc);
     if (FAILED(hr) || !doc)
         return hr;
-    DMSmartPtrT<IHTMLDocument2> doc2;
-    hr = doc->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&doc2));
-    if (FAILED(hr) || !doc2)
-        return hr;
-    return doc2->get_parentWindow(ppWindow);
+    return doc->QueryInterface(__uuidof(T), reinterpret_cast<void**>(ppDoc));
 }
 
 bool IsKeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
@@ -96,7 +91,7 @@ bool IsKeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
 DUIIE::DUIIE()
     : m_dwEventsCookie(0), m_bShowScroll(false), m_bShowContext(true), m_bDisableScriptWarn(false),
-      m_dwRefreshKey(DUIAccel::ParseAccel(L"f5"))
+      m_dwRefreshKey(DUIAccel::ParseAccel(kDefaultRefreshKey))
 {
     m_clsid = CLSID_WebBrowser;
 }
@@ -123,16 +118,15 @@ int DUIIE::SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading
             OpenUrl(m_strUrl, 0, nullptr, nullptr, nullptr, 0);
         return DM_ECODE_OK;
     }
-    if (IsAttrName(name, DUIIEAttr::bool_bshowscroll)) {
-        AttrParseBool(value, &m_bShowScroll);
-        SetShowScrollBar(m_bShowScroll);
-        if (!bLoading)
-            Refresh();
-        return DM_ECODE_OK;
-    }
-    if (IsAttrName(name, DUIIEAttr::bool_bshowcontext)) {
-        AttrParseBool(value, &m_bShowContext);
-        SetShowContextMenu(m_bShowContext);
+    const bool bScroll = IsAttrName(name, DUIIEAttr::bool_bshowscroll);
+    if (bScroll || IsAttrName(name, DUIIEAttr::bool_bshowcontext)) {
+        bool& flag = bScroll ? m_bShowScroll : m_bShowContext;
+        AttrParseBool(value, &flag);
+        if (bScroll)
+            SetShowScrollBar(flag);
+        else
+            SetShowContextMenu(flag);
+        // The browser asks for the choice again with its next document.
         if (!bLoading)
             Refresh();
         return DM_ECODE_OK;
@@ -251,7 +245,7 @@ HRESULT DUIIE::AdviseBrowserEvents(bool bAdvise)
     if (FAILED(browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))) || !points)
         return E_FAIL;
     DMSmartPtrT<IConnectionPoint> point;
-    if (FAILED(points->FindConnectionPoint(kDIID_DWebBrowserEvents2, &point)) || !point)
+    if (FAILED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point)) || !point)
         return E_FAIL;
     if (bAdvise)
         return point->Advise(static_cast<IDispatch*>(&m_EvtDispatch), &m_dwEventsCookie);
@@ -380,13 +374,23 @@ HRESULT DUIIE::GetUrl(wchar_t* buffer, int size)
     return S_OK;
 }
 
-HRESULT DUIIE::FocusPage()
+HRESULT DUIIE::GetPageWindow(IHTMLWindow2** ppWindow)
 {
+    *ppWindow = nullptr;
     DMSmartPtrT<IWebBrowser2> browser(GetIWebBrowser2());
     if (!browser)
         return E_FAIL;
+    DMSmartPtrT<IHTMLDocument2> doc;
+    HRESULT hr = GetDocumentAs(browser.get(), &doc);
+    if (FAILED(hr) || !doc)
+        return hr;
+    return doc->get_parentWindow(ppWindow);
+}
+
+HRESULT DUIIE::FocusPage()
+{
     DMSmartPtrT<IHTMLWindow2> window;
-    HRESULT hr = GetDocumentWindow(browser, &window);
+    HRESULT hr = GetPageWindow(&window);
     if (FAILED(hr) || !window)
         return hr;
     return window->focus();
@@ -434,13 +438,18 @@ HRESULT DUIIE::StopIfBusy()
     return S_OK;
 }
 
-HRESULT DUIIE::Quit()
+HRESULT DUIIE::RunCommand(BrowserCommand command)
 {
     DMSmartPtrT<IWebBrowser2> browser(GetIWebBrowser2());
     if (!browser)
         return E_FAIL;
-    browser->Quit();
+    (browser.get()->*command)();
     return S_OK;
+}
+
+HRESULT DUIIE::Quit()
+{
+    return RunCommand(&IWebBrowser2::Quit);
 }
 
 bool DUIIE::CanReload() const
@@ -450,11 +459,7 @@ bool DUIIE::CanReload() const
 
 HRESULT DUIIE::Refresh()
 {
-    DMSmartPtrT<IWebBrowser2> browser(CanReload() ? GetIWebBrowser2() : nullptr);
-    if (!browser)
-        return E_FAIL;
-    browser->Refresh();
-    return S_OK;
+    return CanReload() ? RunCommand(&IWebBrowser2::Refresh) : E_FAIL;
 }
 
 HRESULT DUIIE::RefreshLevel(int level)
@@ -470,29 +475,18 @@ HRESULT DUIIE::RefreshLevel(int level)
 
 HRESULT DUIIE::GoBack()
 {
-    DMSmartPtrT<IWebBrowser2> browser(GetIWebBrowser2());
-    if (!browser)
-        return E_FAIL;
-    browser->GoBack();
-    return S_OK;
+    return RunCommand(&IWebBrowser2::GoBack);
 }
 
 HRESULT DUIIE::GoForward()
 {
-    DMSmartPtrT<IWebBrowser2> browser(GetIWebBrowser2());
-    if (!browser)
-        return E_FAIL;
-    browser->GoForward();
-    return S_OK;
+    return RunCommand(&IWebBrowser2::GoForward);
 }
 
 HRESULT DUIIE::ExecuteScript(const wchar_t* code)
 {
-    DMSmartPtrT<IWebBrowser2> browser(GetIWebBrowser2());
-    if (!browser)
-        return E_FAIL;
     DMSmartPtrT<IHTMLWindow2> window;
-    HRESULT hr = GetDocumentWindow(browser, &window);
+    HRESULT hr = GetPageWindow(&window);
     if (FAILED(hr) || !window)
         return hr;
     ScopedBstr bCode(code), bLanguage(kScriptLanguage);
@@ -505,16 +499,12 @@ HRESULT DUIIE::CallScriptFunction(const wchar_t* name, const DMStringArray* args
     DMSmartPtrT<IWebBrowser2> browser(GetIWebBrowser2());
     if (!browser)
         return E_FAIL;
-    DMSmartPtrT<IDispatch> doc;
-    HRESULT hr = browser->get_Document(&doc);
+    DMSmartPtrT<IHTMLDocument> doc;
+    HRESULT hr = GetDocumentAs(browser, &doc);
     if (FAILED(hr) || !doc)
         return hr;
-    DMSmartPtrT<IHTMLDocument> doc1;
-    hr = doc->QueryInterface(IID_IHTMLDocument, reinterpret_cast<void**>(&doc1));
-    if (FAILED(hr) || !doc1)
-        return hr;
     DMSmartPtrT<IDispatch> script;
-    hr = doc1->get_Script(&script);
+    hr = doc->get_Script(&script);
     if (FAILED(hr) || !script)
         return hr;
 
