@@ -23,7 +23,7 @@ class LoginWindow : public DM::DMHWnd, public DM::IDMWebEvent, public NonCopyabl
 {
 public:
     // The one method of window.external.
-    static const DISPID kDispIdEnterGame = 0x400102;
+    static constexpr DISPID kDispIdEnterGame = 0x400102;
     static const wchar_t kEnterGameName[];
     static const wchar_t kLayoutName[];
     static const wchar_t kPopupLayoutName[];

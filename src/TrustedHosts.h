@@ -9,7 +9,7 @@ class TrustedHosts
 {
 public:
     // The longest URL the browser navigates to, in characters.
-    static const int kMaxUrlChars = 2083;
+    static constexpr int kMaxUrlChars = 2083;
 
     // hosts: names separated by ';', ',' or blanks; none (null or empty) trusts the hosts of
     // the two URLs given, the start page and the game-entry prefix.

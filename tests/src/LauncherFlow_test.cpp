@@ -1,5 +1,5 @@
 // The launcher as a user meets it, run as the real executable: the login window with its
-// desktop shortcut, minimise, the close popup, and every way the process ends without a
+// browser popup and desktop shortcut, minimise, the close popup, and every way the process ends without a
 // game window, with its exit code and message box.
 // Arguments: the launcher, then the variants of LauncherFlowVariants.cmake in their order.
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@ const POINT kCloseButton = {916 + 18, 128 + 17};
 const POINT kMinimiseButton = {928 + 17, 98 + 5};
 const POINT kOkButton = {21 + 45, 67 + 18};
 const SIZE kPopupSize = {254, 108};
+// The browser area of the login layout, in its client coordinates.
+const RECT kBrowserArea = {345, 182, 345 + 631, 182 + 445};
 
 enum Variant { kRegFail, kNoStart, kNoPrefix, kNoLogin, kBadLogin, kNoGlobal, kVariantCount };
 
@@ -165,6 +167,26 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3On
     EXPECT_EQ(kLoginSize.cy, WindowSize(login).cy);
     EXPECT_TRUE(GetWindowLongW(login, GWL_EXSTYLE) & WS_EX_LAYERED);
     // The icons are launcher_login_test's: Wine answers WM_GETICON from another process with none.
+
+    // The browser's popup, owned by the window, lies over the browser area and follows moves.
+    WindowQuery q;
+    q.title = L"ie";
+    q.pid = launcher.Pid();
+    q.visibleOnly = true;
+    HWND browser = WaitForWindow(q, kWaitMs);
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(login, GetWindow(browser, GW_OWNER));
+    EXPECT_TRUE(GetWindow(browser, GW_CHILD)) << "no browser control in the popup";
+    for (POINT to : {POINT{0, 0}, POINT{150, 90}}) {
+        SetWindowPos(login, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT expected = {to.x + kBrowserArea.left, to.y + kBrowserArea.top, to.x + kBrowserArea.right,
+                         to.y + kBrowserArea.bottom};
+        RECT rc = {};
+        DWORD since = GetTickCount();
+        while (GetWindowRect(browser, &rc) && !EqualRect(&rc, &expected) && GetTickCount() - since < kWaitMs)
+            Sleep(20);
+        EXPECT_TRUE(EqualRect(&rc, &expected)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+    }
 
     // The shortcut on the desktop points at the executable.
     DWORD start = GetTickCount();
