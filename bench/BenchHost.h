@@ -8,6 +8,8 @@
 #include "DMResZipImpl.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <string>
 
 namespace bench {
@@ -27,6 +29,25 @@ inline std::wstring WindowsPath(const char* path)
         w = L"Z:" + w;
     }
     return w;
+}
+
+// NAME SKIN.zip [--frames N]: false (and a usage line) without the pack; frames is at least 5.
+inline bool ParseHostBenchArgs(int argc, char** argv, const char* name, int& frames, const char*& pack)
+{
+    pack = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = atoi(argv[++i]);
+        else
+            pack = argv[i];
+    }
+    if (!pack) {
+        fprintf(stderr, "usage: %s SKIN.zip [--frames N]\n", name);
+        return false;
+    }
+    if (frames < 5)
+        frames = 5;
+    return true;
 }
 
 inline void Pump()

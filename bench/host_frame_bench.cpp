@@ -12,8 +12,6 @@
 #include "DMDIBHelper.h"
 #include "DUIWindow.h"
 
-#include <stdlib.h>
-#include <string.h>
 #include <vector>
 
 using namespace bench;
@@ -45,18 +43,8 @@ int main(int argc, char** argv)
 {
     int frames = 200;
     const char* packArg = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--frames") && i + 1 < argc)
-            frames = atoi(argv[++i]);
-        else
-            packArg = argv[i];
-    }
-    if (!packArg) {
-        fprintf(stderr, "usage: host_frame_bench SKIN.zip [--frames N]\n");
+    if (!ParseHostBenchArgs(argc, argv, "host_frame_bench", frames, packArg))
         return 2;
-    }
-    if (frames < 5)
-        frames = 5;
 
     DMApp app(GetModuleHandleW(nullptr));
     if (!LoadSkinPack(app, packArg))

@@ -10,6 +10,7 @@
 #include "DMResZipImpl.h"
 #include "DUIButton.h"
 #include "WinTool.h"
+#include "SkinPackMain.h"
 #include "WindowTestApp.h"
 
 #include <functional>
@@ -253,12 +254,5 @@ TEST_F(ModalPopup, AnOwnerDisabledByAnotherPopupStaysDisabled)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
-    if (g_pack.empty()) {
-        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return RunWithSkinPack(argc, argv, g_pack);
 }

@@ -3,40 +3,12 @@
 // adjustment is applied to a copy while the paint canvas stays as rendered.
 #include "DMDrawImpl.h"
 #include "DMHWnd.h"
+#include "ScreenCapture.h"
 #include "WindowTestApp.h"
 
 using namespace wintest;
 
 namespace {
-
-// A 32-bit top-down DIB section selected into a memory DC.
-struct DibDC
-{
-    DibDC(int w, int h) : width(w)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        dc = ::CreateCompatibleDC(nullptr);
-        bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-        old = ::SelectObject(dc, bmp);
-    }
-    ~DibDC()
-    {
-        ::SelectObject(dc, old);
-        ::DeleteObject(bmp);
-        ::DeleteDC(dc);
-    }
-    DWORD At(int x, int y) const { return bits[y * width + x]; }
-    HDC dc;
-    HBITMAP bmp;
-    HGDIOBJ old;
-    DWORD* bits = nullptr;
-    int width;
-};
 
 DWORD PixelOf(IDMCanvas* canvas, int x, int y)
 {

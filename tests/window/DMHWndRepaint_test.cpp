@@ -7,6 +7,7 @@
 //   window_hwnd_repaint_test SKIN.zip
 #include "DMHWnd.h"
 #include "ScreenCapture.h"
+#include "SkinPackMain.h"
 #include "WinTool.h"
 #include "WindowTestApp.h"
 
@@ -142,12 +143,17 @@ protected:
             host->InvalidateRect(&r, 0);
         ::UpdateWindow(h);
     }
-    Capture Shown()
+    // The window shows the colours of pixels (its alpha aside).
+    ::testing::AssertionResult Shows(const std::vector<DWORD>& pixels)
     {
         HDC dc = ::GetDC(h);
-        Capture c = Grab(dc, 0, 0, client.right, client.bottom);
+        Capture shot = Grab(dc, 0, 0, client.right, client.bottom);
         ::ReleaseDC(h, dc);
-        return c;
+        if (shot.pixels.size() != pixels.size())
+            return ::testing::AssertionFailure() << "the window cannot be read";
+        return Matches(shot.pixels, client.right, [&](int x, int y, DWORD v) {
+            return (v & 0xFFFFFF) == (pixels[(size_t)y * client.right + x] & 0xFFFFFF);
+        });
     }
 
     // Pixels of got that break the expectation, the first few described.
@@ -189,11 +195,7 @@ TEST_F(HostRepaint, PartialRepaintEqualsTheFullOneInsideAndTouchesNothingOutside
             return v == (Inside(d, x, y) ? full[(size_t)y * width + x] : Garbage((size_t)y * width + x));
         })) << "back buffer, " << d.name;
         // Only the repainted rectangles reached the window: it still shows the full repaint.
-        Capture shot = Shown();
-        ASSERT_EQ(width, shot.width);
-        EXPECT_TRUE(Matches(shot.pixels, width, [&](int x, int y, DWORD v) {
-            return (v & 0xFFFFFF) == (full[(size_t)y * width + x] & 0xFFFFFF);
-        })) << "window, " << d.name;
+        EXPECT_TRUE(Shows(full)) << "window, " << d.name;
     }
 }
 
@@ -238,11 +240,7 @@ TEST_F(HostRepaint, AdjustedCopyFollowsOnlyTheRenderedRectangles)
         EXPECT_TRUE(Matches(Pixels(host->GetCachedCanvas()), width, [&](int x, int y, DWORD v) {
             return v == adjusted[(size_t)y * width + x];
         })) << "adjusted copy, " << d.name;
-        Capture shot = Shown();
-        ASSERT_EQ(width, shot.width);
-        EXPECT_TRUE(Matches(shot.pixels, width, [&](int x, int y, DWORD v) {
-            return (v & 0xFFFFFF) == (adjusted[(size_t)y * width + x] & 0xFFFFFF);
-        })) << "window, " << d.name;
+        EXPECT_TRUE(Shows(adjusted)) << "window, " << d.name;
     }
 
     // The system asks for a paint with nothing to render (the window was uncovered): the
@@ -251,10 +249,7 @@ TEST_F(HostRepaint, AdjustedCopyFollowsOnlyTheRenderedRectangles)
     ::InvalidateRect(h, nullptr, FALSE);
     ::UpdateWindow(h);
     EXPECT_EQ(adjusted, Pixels(host->GetCachedCanvas()));
-    Capture shot = Shown();
-    EXPECT_TRUE(Matches(shot.pixels, width, [&](int x, int y, DWORD v) {
-        return (v & 0xFFFFFF) == (adjusted[(size_t)y * width + x] & 0xFFFFFF);
-    })) << "window, uncovered";
+    EXPECT_TRUE(Shows(adjusted)) << "window, uncovered";
 
     // Another adjustment: the whole copy follows it at the next repaint.
     host->SetAttribute(L"h", L"0", false);
@@ -272,12 +267,5 @@ TEST_F(HostRepaint, AdjustedCopyFollowsOnlyTheRenderedRectangles)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
-    if (g_pack.empty()) {
-        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return RunWithSkinPack(argc, argv, g_pack);
 }

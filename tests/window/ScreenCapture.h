@@ -1,4 +1,5 @@
-// What a window or the screen shows, read back through a 32-bit top-down DIB section.
+// Pixels read back from DCs: a 32-bit top-down DIB section in a memory DC, and what a window
+// or the screen shows copied into one.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,37 @@
 #include <vector>
 
 namespace wintest {
+
+// A 32-bit top-down DIB section selected into a memory DC.
+struct DibDC
+{
+    DibDC(const DibDC&) = delete;
+    DibDC& operator=(const DibDC&) = delete;
+    DibDC(int w, int h) : width(w)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        dc = ::CreateCompatibleDC(nullptr);
+        bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+        old = ::SelectObject(dc, bmp);
+    }
+    ~DibDC()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(dc);
+    }
+    DWORD At(int x, int y) const { return bits[y * width + x]; }
+    HDC dc;
+    HBITMAP bmp;
+    HGDIOBJ old;
+    DWORD* bits = nullptr;
+    int width;
+};
 
 struct Capture
 {
@@ -20,30 +52,16 @@ struct Capture
 inline Capture Grab(HDC src, int x, int y, int w, int h)
 {
     Capture c;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC mem = ::CreateCompatibleDC(src);
-    HBITMAP bmp = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bmp) {
-        ::DeleteDC(mem);
+    DibDC mem(w, h);
+    if (!mem.bits)
         return c;
-    }
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    memset(bits, 0x11, (size_t)w * h * 4);   // neither black nor any layout colour
-    if (::BitBlt(mem, 0, 0, w, h, src, x, y, SRCCOPY)) {
+    memset(mem.bits, 0x11, (size_t)w * h * 4);   // neither black nor any layout colour
+    if (::BitBlt(mem.dc, 0, 0, w, h, src, x, y, SRCCOPY)) {
         ::GdiFlush();
         c.width = w;
         c.height = h;
-        c.pixels.assign((DWORD*)bits, (DWORD*)bits + (size_t)w * h);
+        c.pixels.assign(mem.bits, mem.bits + (size_t)w * h);
     }
-    ::SelectObject(mem, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
     return c;
 }
 
