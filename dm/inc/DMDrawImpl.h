@@ -3,6 +3,7 @@
 // rectangle. A fragmented area is kept as a region.
 #pragma once
 
+#include "DMReusedCanvas.h"
 #include "DMSmartPtrT.h"
 #include "IDMDraw.h"
 #include "IDMRender.h"
@@ -39,9 +40,6 @@ private:
         bool bEnded;
     };
     void Walk(DUIWindow* pWnd, IDMCanvas* pCanvas, IDMRegion* pRgn, WalkState& st);
-    // The kept canvas for one rectangle of a fragmented area, as a new one of that size would
-    // be; null when none can be had.
-    IDMCanvas* PieceCanvas(int nWid, int nHei);
     // The region's rectangles when it has 2 to 9 of them and they can be read.
     static bool ReadFewRects(IDMRegion* pRgn, DMArrayT<RECT>* pArray);
     static DUIWindow* FindNextOverlapWindow(DUIWindow* pWnd, const RECT& rcBox);
@@ -50,7 +48,7 @@ private:
     DMSmartPtrT<IDMRegion> m_pInvalidRegion;
     DMSmartPtrT<IDMCanvas> m_pMemCanvas;
     // What a fragmented area's rectangles are drawn into one by one; kept between renders.
-    DMSmartPtrT<IDMCanvas> m_pPieceCanvas;
+    DMReusedCanvas m_PieceCanvas;
     DMSmartPtrT<IDMRegion> m_pPieceRegion;
     bool m_bPending;
     bool m_bOnlyOneRectEnabled;

@@ -13,6 +13,7 @@
 #include "DMIEExternal.h"
 #include "DMIEOleClientSite.h"
 #include "DMMsgLoop.h"
+#include "DMReusedCanvas.h"
 #include "DUIActiveX.h"
 #include "IDMIEOwner.h"
 #include "IDUIWeb.h"
@@ -108,6 +109,8 @@ protected:
     bool m_bShowContext;
     bool m_bDisableScriptWarn;
     DWORD m_dwRefreshKey;
+    // What the browser is drawn into on its way to the paint canvas.
+    DMReusedCanvas m_DrawCanvas;
 };
 
 } // namespace DM

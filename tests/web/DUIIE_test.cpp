@@ -539,6 +539,36 @@ TEST_F(IETest, TheBrowserWindowHidesOnEveryShowAndReturnsWithTheNextPaint)
     EXPECT_FALSE(shown());
 }
 
+// The browser's image (here: none drawn, transparent black) replaces the element's rectangle
+// on every paint, whatever an earlier paint or size left behind, and nothing around it.
+TEST_F(IETest, EachPaintReplacesTheElementsRectangleOnly)
+{
+    DUIIE* ie = NewIE();
+    ASSERT_TRUE(ie);
+    DMSmartPtrT<IDMRender> render = GetDefaultRender();
+    IDMCanvas* canvas = nullptr;
+    ASSERT_EQ(0, render->CreateCanvas(400, 300, &canvas));
+    DMSmartPtrT<IDMCanvas> holder(canvas);
+    const RECT places[] = {{10, 20, 390, 280}, {30, 40, 200, 120}, {30, 40, 200, 120}, {0, 0, 400, 300}};
+    for (const RECT& place : places) {
+        ie->Move(&place);
+        DWORD* bits = (DWORD*)canvas->GetPixelBits();
+        for (int i = 0; i < 400 * 300; ++i)
+            bits[i] = 0xC0000000u | (DWORD)i;
+        ie->SendDuiMessage(WM_PAINT, (WPARAM)canvas);
+        ::GdiFlush();
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                POINT pt = {x, y};
+                DWORD want = ::PtInRect(&place, pt) ? 0u : (0xC0000000u | (DWORD)(y * 400 + x));
+                wrong += bits[y * 400 + x] != want;
+            }
+        }
+        EXPECT_EQ(0, wrong) << Str(place);
+    }
+}
+
 TEST_F(IETest, TheElementClosesItsBrowserBeforeItsObjectsEnd)
 {
     DUIIE* ie = NewIE(L"url=\"http://start.example/\"");

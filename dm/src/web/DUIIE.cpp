@@ -194,15 +194,18 @@ void DUIIE::OnPaint(IDMCanvas* pCanvas)
     if (IsVisible(true))
         SetActiveXVisible(true, false);
     DMSmartPtrT<IDMRender> render = GetDefaultRender();
-    IDMCanvas* temp = nullptr;
     int cx = m_rcWindow.right - m_rcWindow.left;
     int cy = m_rcWindow.bottom - m_rcWindow.top;
-    if (!render || render->CreateCanvas(cx > 0 ? cx : 0, cy > 0 ? cy : 0, &temp) != DM_ECODE_OK || !temp)
+    IDMCanvas* temp = m_DrawCanvas.Get(render, cx > 0 ? cx : 0, cy > 0 ? cy : 0);
+    if (!temp)
         return;
-    DMSmartPtrT<IDMCanvas> holder(temp);
+    // The control may leave objects or a clip in the DC: the kept canvas gets its state back.
+    int nState = 0;
+    temp->SaveCanvas(&nState);
     HDC hdc = temp->GetDC();
     m_pAxContainer->DrawControl(hdc, &m_rcWindow, true);
     temp->ReleaseDC(hdc);
+    temp->RestoreCanvas(nState);
     pCanvas->BitBlt(temp, 0, 0, &m_rcWindow, SRCCOPY);
 }
 

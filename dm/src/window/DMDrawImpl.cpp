@@ -50,7 +50,7 @@ DMDrawImpl::DMDrawImpl()
 
 DMDrawImpl::~DMDrawImpl()
 {
-    m_pPieceCanvas.Release();
+    m_PieceCanvas.Release();
     m_pPieceRegion.Release();
     m_pMemCanvas.Release();
     m_pInvalidRegion.Release();
@@ -164,11 +164,13 @@ int DMDrawImpl::Render(DUIWindow* pWndRoot)
         DMArrayT<RECT> pieces;
         bool bFragmented = Wid(rcBox) + kFragmentMargin < Wid(m_rcCanvas)
                            || Hei(rcBox) + kFragmentMargin < Hei(m_rcCanvas);
-        if (bFragmented && ReadFewRects(m_pInvalidRegion, &pieces) && m_pRender) {
+        if (!m_pPieceRegion && m_pRender)
+            m_pRender->CreateRegion(&m_pPieceRegion);
+        if (bFragmented && ReadFewRects(m_pInvalidRegion, &pieces) && m_pPieceRegion) {
             // Small canvases per piece, so that what lies between the pieces is not drawn.
             for (int i = 0; i < pieces.GetCount(); i++) {
                 RECT rc = pieces[i];
-                IDMCanvas* temp = PieceCanvas(Wid(rc), Hei(rc));
+                IDMCanvas* temp = m_PieceCanvas.Get(m_pRender, Wid(rc), Hei(rc));
                 if (!temp)
                     continue;
                 DMSmartPtrT<IDMMetaFile> tempFont;
@@ -188,27 +190,6 @@ int DMDrawImpl::Render(DUIWindow* pWndRoot)
     if (m_pInvalidRegion)
         m_pInvalidRegion->Clear();
     return DM_ECODE_OK;
-}
-
-IDMCanvas* DMDrawImpl::PieceCanvas(int nWid, int nHei)
-{
-    if (!m_pRender)
-        return nullptr;
-    if (!m_pPieceRegion && (m_pRender->CreateRegion(&m_pPieceRegion) != DM_ECODE_OK || !m_pPieceRegion))
-        return nullptr;
-    SIZE sz = {0, 0};
-    if (m_pPieceCanvas && m_pPieceCanvas->GetSize(&sz) == DM_ECODE_OK && sz.cx == nWid && sz.cy == nHei) {
-        // As a new canvas of that size would be: transparent black, black text.
-        m_pPieceCanvas->SetViewportOrg(0, 0);
-        RECT rcAll = {0, 0, nWid, nHei};
-        m_pPieceCanvas->ClearRect(&rcAll, DMColorValue(0));
-    } else if (!m_pPieceCanvas || m_pPieceCanvas->Resize(nWid, nHei) != DM_ECODE_OK) {
-        m_pPieceCanvas.Release();
-        if (m_pRender->CreateCanvas(nWid, nHei, &m_pPieceCanvas) != DM_ECODE_OK || !m_pPieceCanvas)
-            return nullptr;
-    }
-    m_pPieceCanvas->SetTextColor(DMColorValue(0xFF000000));
-    return m_pPieceCanvas;
 }
 
 int DMDrawImpl::GetCanvas(IDMCanvas** ppCanvas)
