@@ -16,36 +16,6 @@ namespace {
 
 const DWORD kWaitMs = 30000;
 
-BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
-{
-    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
-    return TRUE;
-}
-
-// Replaces (or, for null data, removes) the skin pack resource ZIP 101 of an executable.
-bool ReplaceSkinPack(const std::wstring& exe, const std::string* data)
-{
-    std::vector<WORD> languages;
-    HMODULE image = LoadLibraryExW(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (!image)
-        return false;
-    EnumResourceLanguagesW(image, L"ZIP", MAKEINTRESOURCEW(101), CollectLanguage,
-                           reinterpret_cast<LONG_PTR>(&languages));
-    FreeLibrary(image);
-    if (languages.empty())
-        return false;
-    HANDLE update = BeginUpdateResourceW(exe.c_str(), FALSE);
-    if (!update)
-        return false;
-    bool ok = true;
-    for (WORD language : languages) {
-        void* bytes = data ? const_cast<char*>(data->data()) : nullptr;
-        DWORD size = data ? static_cast<DWORD>(data->size()) : 0;
-        ok = UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(101), language, bytes, size) && ok;
-    }
-    return EndUpdateResourceW(update, !ok) && ok;
-}
-
 class LauncherEntry : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,7 +49,7 @@ TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
         SCOPED_TRACE(Narrow(c.name));
         std::wstring exe = scratch.File(std::wstring(c.name) + L".exe");
         ASSERT_TRUE(CopyFileW(launcher_.c_str(), exe.c_str(), FALSE));
-        ASSERT_TRUE(ReplaceSkinPack(exe, c.pack)) << GetLastError();
+        ASSERT_TRUE(launchertest::ReplaceResource(exe, L"ZIP", MAKEINTRESOURCEW(101), c.pack)) << GetLastError();
         launchertest::ExpectResourceErrorAndExit2(exe, kWaitMs);
     }
 }

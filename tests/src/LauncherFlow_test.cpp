@@ -94,7 +94,7 @@ protected:
     static HWND WaitForPopup(const Process& launcher, HWND login)
     {
         DWORD start = GetTickCount();
-        while (GetTickCount() - start < kWaitMs) {
+        while (GetTickCount() - start < kWaitMs && launcher.Running()) {
             for (const WindowInfo& w : ListWindows(launcher.Pid())) {
                 if (w.visible && w.hwnd != login && w.title == kTitle)
                     return w.hwnd;

@@ -1,4 +1,5 @@
-// What the launcher's tests share: the error boxes of the entry function.
+// What the launcher's tests share: the error boxes of the entry function, and replacing a
+// resource of a copy of the launcher.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +40,36 @@ inline void ExpectErrorBoxAndExit(const std::wstring& exe, const wchar_t* text, 
     DWORD code = 0;
     ASSERT_TRUE(launcher.Wait(waitMs, &code)) << "still running after OK";
     EXPECT_EQ(exitCode, code);
+}
+
+inline BOOL CALLBACK CollectResourceLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+{
+    reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
+    return TRUE;
+}
+
+// Replaces (or, for null data, removes) the resource type/name of an executable in every
+// language it has; false when it has none or the update fails.
+inline bool ReplaceResource(const std::wstring& exe, const wchar_t* type, const wchar_t* name, const std::string* data)
+{
+    std::vector<WORD> languages;
+    HMODULE image = LoadLibraryExW(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!image)
+        return false;
+    EnumResourceLanguagesW(image, type, name, CollectResourceLanguage, reinterpret_cast<LONG_PTR>(&languages));
+    FreeLibrary(image);
+    if (languages.empty())
+        return false;
+    HANDLE update = BeginUpdateResourceW(exe.c_str(), FALSE);
+    if (!update)
+        return false;
+    bool ok = true;
+    for (WORD language : languages) {
+        void* bytes = data ? const_cast<char*>(data->data()) : nullptr;
+        DWORD size = data ? static_cast<DWORD>(data->size()) : 0;
+        ok = UpdateResourceW(update, type, name, language, bytes, size) && ok;
+    }
+    return EndUpdateResourceW(update, !ok) && ok;
 }
 
 // The resource error box "资源加载失败" and exit code 2.

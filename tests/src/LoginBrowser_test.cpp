@@ -12,6 +12,7 @@
 #include "DUIRealIE.h"
 #include "WinTool.h"
 #include "web/WebTestFakes.h"
+#include "window/SkinPackMain.h"
 #include "window/WindowTestApp.h"
 
 using namespace wintest;
@@ -185,12 +186,5 @@ TEST_F(LoginBrowserTest, APageOfAnUntrustedHostCannotEnterTheGame)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
-    if (g_pack.empty()) {
-        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return RunWithSkinPack(argc, argv, g_pack);
 }
