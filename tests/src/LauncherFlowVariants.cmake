@@ -1,7 +1,7 @@
 # Launchers built from the same objects with other string tables, packs or registrations, for
 # the flow test's exit codes: a registration that fails; an empty start page, an empty
 # game-entry prefix; the pack without the login layout, with the login layout cut short, or
-# without the global definitions.
+# without the global definitions; the pack without the game layout, or with it cut short.
 set(FLOW_VARIANT_DIR ${CMAKE_CURRENT_BINARY_DIR}/flow-variants)
 file(MAKE_DIRECTORY ${FLOW_VARIANT_DIR})
 
@@ -36,5 +36,10 @@ flow_variant(flow_variant_badlogin ${FLOW_VARIANT_DIR}/badlogin.zip ${LAUNCHER_S
 flow_pack(${FLOW_VARIANT_DIR}/noglobal.zip drop layout/xml/global.xml)
 flow_variant(flow_variant_noglobal ${FLOW_VARIANT_DIR}/noglobal.zip ${LAUNCHER_START_URL} ${LAUNCHER_ENTRY_PREFIX})
 
+flow_pack(${FLOW_VARIANT_DIR}/nogame.zip drop layout/xml/dui_gamewnd.xml)
+flow_variant(flow_variant_nogame ${FLOW_VARIANT_DIR}/nogame.zip ${LAUNCHER_START_URL} ${LAUNCHER_ENTRY_PREFIX})
+flow_pack(${FLOW_VARIANT_DIR}/badgame.zip garble layout/xml/dui_gamewnd.xml)
+flow_variant(flow_variant_badgame ${FLOW_VARIANT_DIR}/badgame.zip ${LAUNCHER_START_URL} ${LAUNCHER_ENTRY_PREFIX})
+
 set(FLOW_VARIANTS flow_variant_regfail flow_variant_nostart flow_variant_noprefix flow_variant_nologin
-    flow_variant_badlogin flow_variant_noglobal)
+    flow_variant_badlogin flow_variant_noglobal flow_variant_nogame flow_variant_badgame)

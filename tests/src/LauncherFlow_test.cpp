@@ -27,7 +27,7 @@ const SIZE kPopupSize = {254, 108};
 // The browser area of the login layout, in its client coordinates.
 const RECT kBrowserArea = {345, 182, 345 + 631, 182 + 445};
 
-enum Variant { kRegFail, kNoStart, kNoPrefix, kNoLogin, kBadLogin, kNoGlobal, kVariantCount };
+enum Variant { kRegFail, kNoStart, kNoPrefix, kNoLogin, kBadLogin, kNoGlobal, kNoGame, kBadGame, kVariantCount };
 
 // A press and release at a client point of a window of another process.
 void PostClick(HWND hwnd, POINT pt)
@@ -125,17 +125,20 @@ TEST_F(LauncherFlow, NoResultEndsWith3AndLeavesNothingOnScreen)
     const struct {
         Variant variant;
         const char* what;
+        const wchar_t* commandLine;
     } cases[] = {
-        {kNoStart, "string 103 empty"},
-        {kNoPrefix, "string 104 empty"},
-        {kNoLogin, "no login layout in the pack"},
-        {kBadLogin, "a login layout that does not parse"},
-        {kNoGlobal, "no global definitions"},
+        {kNoStart, "string 103 empty", L""},
+        {kNoPrefix, "string 104 empty", L""},
+        {kNoLogin, "no login layout in the pack", L""},
+        {kBadLogin, "a login layout that does not parse", L""},
+        {kNoGlobal, "no global definitions", L""},
+        {kNoGame, "no game layout in the pack", L" http://game.example/play"},
+        {kBadGame, "a game layout that does not parse", L" http://game.example/play"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Process launcher;
-        ASSERT_TRUE(launcher.Start(QuoteArg(VariantExe(c.variant)))) << launcher.LastError();
+        ASSERT_TRUE(launcher.Start(QuoteArg(VariantExe(c.variant)) + c.commandLine)) << launcher.LastError();
         // Watched until it ends: no window is ever seen on screen, no box waits.
         bool seen = false;
         DWORD start = GetTickCount();

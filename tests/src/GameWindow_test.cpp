@@ -1,0 +1,445 @@
+// The game window in the test's own process, from the launcher's pack, driven from inside its
+// run: what it sets up, the boss key held by someone else, the clear-cache commands it starts,
+// which F11 presses its loop filter takes, and layouts that give no tree.
+//
+//   launcher_gamewindow_test SKIN.zip
+#include "GameWindow.h"
+#include "ShellOpen.h"
+#include "WinTool.h"
+#include "window/WindowTestApp.h"
+
+#include "DMToolTipInfo.h"
+
+#include <functional>
+#include <string.h>
+
+using namespace wintest;
+
+namespace {
+
+std::wstring g_pack;
+const wchar_t kUrl[] = L"http://game.example/qorvane/play.php?server=7";
+const DWORD kStepTimeoutMs = 10000;
+const DWORD kErrorHotKeyTaken = 1409;   // ERROR_HOTKEY_ALREADY_REGISTERED
+const int kTestHotKeyId = 7;
+
+// A game window that records the keys its window procedure receives.
+class TestGame : public GameWindow
+{
+public:
+    using GameWindow::GameWindow;
+    struct Key
+    {
+        UINT msg;
+        WPARAM vk;
+    };
+    std::vector<Key> keys;
+
+    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                             DWORD dwMsgMapID = 0) override
+    {
+        if (DMMsgInRange(uMsg, WM_KEYFIRST, WM_KEYLAST))
+            keys.push_back({uMsg, wParam});
+        return GameWindow::HandleWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+    }
+    bool Received(UINT msg, WPARAM vk) const
+    {
+        for (const Key& k : keys)
+            if (k.msg == msg && k.vk == vk)
+                return true;
+        return false;
+    }
+
+    // A press and release at the middle of the named control, through the window's queue.
+    void Click(const wchar_t* name)
+    {
+        DUIWindow* w = FindChildByName(name);
+        ASSERT_TRUE(w) << Utf8(name);
+        const RECT& rc = w->GetWindowRectRef();
+        LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        PostMessage(WM_MOUSEMOVE, 0, pt);
+        PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pt);
+        PostMessage(WM_LBUTTONUP, 0, pt);
+    }
+};
+
+// Steps run one after another from a thread timer inside the window's run; a step answers true
+// when it is done and false to be asked again on the next tick. After the last step, or once
+// the time is up, the window is destroyed, which ends the run.
+class Steps
+{
+public:
+    using Step = std::function<bool()>;
+    Steps(GameWindow* game, std::vector<Step> steps) : m_game(game), m_steps(std::move(steps))
+    {
+        s_current = this;
+        m_start = ::GetTickCount();
+        m_timer = ::SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~Steps()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    bool Finished() const { return m_next == m_steps.size(); }
+    size_t Reached() const { return m_next; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        Steps* s = s_current;
+        // A step that runs a nested loop must not be entered again from it.
+        if (!s || s->m_busy || !s->m_game->IsWindow())
+            return;
+        s->m_busy = true;
+        while (s->m_next < s->m_steps.size() && s->m_steps[s->m_next]())
+            ++s->m_next;
+        if (s->Finished() || ::GetTickCount() - s->m_start > kStepTimeoutMs)
+            s->m_game->DestroyWindow();
+        s->m_busy = false;
+    }
+
+    static Steps* s_current;
+    GameWindow* m_game;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_busy = false;
+    DWORD m_start = 0;
+    UINT_PTR m_timer = 0;
+};
+Steps* Steps::s_current = nullptr;
+
+// The width of an icon's image.
+int IconWidth(HICON icon)
+{
+    ICONINFO ii = {};
+    if (!icon || !::GetIconInfo(icon, &ii))
+        return 0;
+    BITMAP bm = {};
+    ::GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm);
+    if (ii.hbmColor)
+        ::DeleteObject(ii.hbmColor);
+    if (ii.hbmMask)
+        ::DeleteObject(ii.hbmMask);
+    return bm.bmWidth;
+}
+
+std::wstring TipOf(DUIWindow* w)
+{
+    DMToolTipInfo info;
+    const RECT& rc = w->GetWindowRectRef();
+    if (w->GetTipInfo(rc.left + 1, rc.top + 1, &info) != DM_ECODE_OK)
+        return L"(none)";
+    return (const wchar_t*)info.strTip;
+}
+
+// What ShellOpen handed to the shell.
+struct ShellRecord
+{
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    std::wstring verb, file, parameters;
+    int nShow;
+    HANDLE hMonitor;
+};
+std::vector<ShellRecord> g_shell;
+
+BOOL WINAPI RecordShellExecuteEx(SHELLEXECUTEINFOW* info)
+{
+    g_shell.push_back({info->cbSize, info->fMask, info->hwnd, info->lpVerb ? info->lpVerb : L"(null)",
+                       info->lpFile ? info->lpFile : L"(null)", info->lpParameters ? info->lpParameters : L"(null)",
+                       info->nShow, info->hMonitor});
+    return TRUE;
+}
+
+class GameWindowApp : public WindowApp
+{
+protected:
+    void SetUp() override
+    {
+        WindowApp::SetUp();
+        LoadPackAndGlobals(g_pack);
+    }
+
+    // The window's whole life, with steps inside its run: Run's answer.
+    int RunWith(TestGame* game, std::vector<Steps::Step> steps)
+    {
+        Steps script(game, std::move(steps));
+        int result = game->Run(app);
+        EXPECT_TRUE(script.Finished()) << "stuck at step " << script.Reached();
+        EXPECT_FALSE(game->IsWindow());
+        return result;
+    }
+};
+
+bool HotKeyFree()
+{
+    if (!::RegisterHotKey(nullptr, kTestHotKeyId, GameWindow::kBossKeyModifiers, GameWindow::kBossKeyVk))
+        return false;
+    ::UnregisterHotKey(nullptr, kTestHotKeyId);
+    return true;
+}
+
+} // namespace
+
+TEST_F(GameWindowApp, SetsUpHotKeyButtonsIconsAndFilterAndTearsThemDown)
+{
+    DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+    EXPECT_STREQ(kUrl, game->GetUrl());
+    int result = RunWith(game, {
+        [&] {
+            EXPECT_TRUE(::IsZoomed(game->m_hWnd));
+            wchar_t title[32] = {};
+            ::GetWindowTextW(game->m_hWnd, title, 32);
+            EXPECT_STREQ(L"Qorvane", title);
+            // F10 is the window's now.
+            EXPECT_TRUE(game->IsHotKeyRegistered());
+            EXPECT_FALSE(::RegisterHotKey(nullptr, kTestHotKeyId, MOD_NOREPEAT, VK_F10));
+            EXPECT_EQ(kErrorHotKeyTaken, ::GetLastError());
+            // Every title-bar button, as the layout says; maximised, the restore button shows.
+            for (const wchar_t* name : {L"btn_refresh", L"btn_clear_cache", L"btn_bosskey", L"btn_min",
+                                        L"btn_restore", L"btn_max", L"btn_close"}) {
+                DUIWindow* w = game->FindChildByName(name, false);
+                if (!w) {
+                    ADD_FAILURE() << "no " << Utf8(name);
+                    continue;
+                }
+                EXPECT_TRUE(w->IsClass(L"button")) << Utf8(name);
+                EXPECT_FALSE(w->IsDisabled(true)) << Utf8(name);
+            }
+            EXPECT_EQ(L"一键隐藏窗口", TipOf(game->FindChildByName(L"btn_bosskey")));
+            EXPECT_TRUE(game->FindChildByName(L"btn_restore")->IsVisible(false));
+            EXPECT_FALSE(game->FindChildByName(L"btn_max")->IsVisible(false));
+            EXPECT_EQ(128, IconWidth((HICON)game->SendMessage(WM_GETICON, ICON_BIG, 0)));
+            EXPECT_EQ(32, IconWidth((HICON)game->SendMessage(WM_GETICON, ICON_SMALL, 0)));
+            return true;
+        },
+        [&] {
+            // Restored, the buttons swap back.
+            ::ShowWindow(game->m_hWnd, SW_RESTORE);
+            EXPECT_FALSE(game->FindChildByName(L"btn_restore")->IsVisible(false));
+            EXPECT_TRUE(game->FindChildByName(L"btn_max")->IsVisible(false));
+            // Minimised, they stay as they were.
+            ::ShowWindow(game->m_hWnd, SW_MINIMIZE);
+            EXPECT_TRUE(game->FindChildByName(L"btn_max")->IsVisible(false));
+            ::ShowWindow(game->m_hWnd, SW_RESTORE);
+            return true;
+        },
+        [&] {
+            game->DestroyWindow();
+            // The destruction took the filter out of the loop, which still runs.
+            EXPECT_NE(DM_ECODE_OK, app->RemoveMessageFilter(game));
+            return true;
+        },
+    });
+    EXPECT_EQ(1, result);
+    EXPECT_FALSE(game->IsHotKeyRegistered());
+    EXPECT_TRUE(HotKeyFree()) << "F10 is still held";
+}
+
+TEST_F(GameWindowApp, BossKeyHeldElsewhereDisablesItsButtonWithTheReason)
+{
+    ASSERT_TRUE(::RegisterHotKey(nullptr, kTestHotKeyId, MOD_NOREPEAT, VK_F10)) << ::GetLastError();
+    DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+    RunWith(game, {
+        [&] {
+            EXPECT_FALSE(game->IsHotKeyRegistered());
+            DUIWindow* boss = game->FindChildByName(L"btn_bosskey");
+            EXPECT_TRUE(boss->IsDisabled(true));
+            EXPECT_EQ(L"热键注册失败", TipOf(boss));
+            EXPECT_FALSE(game->FindChildByName(L"btn_refresh")->IsDisabled(true));
+            game->Click(L"btn_bosskey");
+            return true;
+        },
+        [&] {
+            // The click was taken by nobody: the window stays.
+            EXPECT_TRUE(game->IsWindowVisible());
+            return true;
+        },
+    });
+    ::UnregisterHotKey(nullptr, kTestHotKeyId);
+}
+
+TEST_F(GameWindowApp, ClearCacheStartsBothCommandsOnEveryClick)
+{
+    g_shell.clear();
+    ShellExecuteExFn shell = SetShellExecuteEx(RecordShellExecuteEx);
+    DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+    RunWith(game, {
+        [&] {
+            game->Click(L"btn_clear_cache");
+            return true;
+        },
+        [&] { return g_shell.size() >= 2; },
+        [&] {
+            game->Click(L"btn_clear_cache");
+            return true;
+        },
+        [&] { return g_shell.size() >= 4; },
+    });
+    SetShellExecuteEx(shell);
+
+    ASSERT_EQ(4u, g_shell.size());
+    const wchar_t* parameters[] = {L"InetCpl.cpl,ClearMyTracksByProcess 2559",
+                                   L"InetCpl.cpl,ClearMyTracksByProcess 4351"};
+    for (size_t i = 0; i < g_shell.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ShellRecord& r = g_shell[i];
+        EXPECT_EQ(60u, r.cbSize);
+        EXPECT_EQ((ULONG)SEE_MASK_FLAG_NO_UI, r.fMask);
+        EXPECT_EQ(nullptr, r.hwnd);
+        EXPECT_EQ(L"open", r.verb);
+        EXPECT_EQ(L"RunDll32.exe", r.file);
+        EXPECT_EQ(parameters[i % 2], r.parameters);
+        EXPECT_EQ(SW_SHOWDEFAULT, r.nShow);
+        EXPECT_EQ(nullptr, r.hMonitor);
+    }
+}
+
+TEST_F(GameWindowApp, ShellOpenPutsTheWindowOnTheGivenOrTheOwnersMonitor)
+{
+    HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    HMONITOR ownersMonitor = ::MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR given = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const struct
+    {
+        const char* what;
+        HWND owner;
+        HMONITOR monitor;
+        ULONG mask;
+        HANDLE stored;
+    } cases[] = {
+        {"neither", nullptr, nullptr, SEE_MASK_FLAG_NO_UI, nullptr},
+        {"owner", owner, nullptr, SEE_MASK_FLAG_NO_UI | SEE_MASK_HMONITOR, ownersMonitor},
+        {"monitor", nullptr, given, SEE_MASK_FLAG_NO_UI | SEE_MASK_HMONITOR, given},
+        {"both", owner, given, SEE_MASK_FLAG_NO_UI | SEE_MASK_HMONITOR, given},
+    };
+    ShellExecuteExFn shell = SetShellExecuteEx(RecordShellExecuteEx);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_shell.clear();
+        ShellOpen(L"notepad.exe", L"a b", c.owner, c.monitor);
+        ASSERT_EQ(1u, g_shell.size());
+        EXPECT_EQ(c.mask, g_shell[0].fMask);
+        EXPECT_EQ(c.stored, g_shell[0].hMonitor);
+        EXPECT_EQ(c.owner, g_shell[0].hwnd);
+        EXPECT_EQ(L"notepad.exe", g_shell[0].file);
+        EXPECT_EQ(L"a b", g_shell[0].parameters);
+    }
+    EXPECT_EQ(RecordShellExecuteEx, SetShellExecuteEx(shell));
+    ::DestroyWindow(owner);
+}
+
+// The filter sees the thread's every message: only F11 without Ctrl, Alt and Shift is taken,
+// down and up; everything else reaches the window with the focus.
+TEST_F(GameWindowApp, LoopFilterTakesOnlyPlainF11)
+{
+    DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+    RunWith(game, {
+        [&] {
+            // Straight to the filter.
+            EXPECT_FALSE(game->PreTranslateMessage(nullptr));
+            MSG msg = {};
+            msg.hwnd = game->m_hWnd;
+            msg.message = WM_KEYDOWN;
+            msg.wParam = VK_F10;
+            EXPECT_FALSE(game->PreTranslateMessage(&msg));
+            msg.message = WM_CHAR;
+            msg.wParam = VK_F11;
+            EXPECT_FALSE(game->PreTranslateMessage(&msg));
+            msg.message = WM_KEYUP;
+            EXPECT_TRUE(game->PreTranslateMessage(&msg));
+            EXPECT_FALSE(game->IsFullScreen());
+            // A held key repeats its key-down: each one toggles.
+            msg.message = WM_KEYDOWN;
+            EXPECT_TRUE(game->PreTranslateMessage(&msg));
+            EXPECT_TRUE(game->IsFullScreen());
+            EXPECT_TRUE(game->PreTranslateMessage(&msg));
+            EXPECT_FALSE(game->IsFullScreen());
+            // Through the keyboard: the window needs the focus.
+            ::SetForegroundWindow(game->m_hWnd);
+            return true;
+        },
+        [&] { return ::GetForegroundWindow() == game->m_hWnd && ::GetFocus() == game->m_hWnd; },
+        [&] {
+            EXPECT_TRUE(wintool::PressChord({VK_CONTROL}, VK_F11));
+            EXPECT_TRUE(wintool::PressChord({VK_SHIFT}, VK_F11));
+            return true;
+        },
+        [&] { return game->Received(WM_KEYUP, VK_SHIFT); },
+        [&] {
+            EXPECT_TRUE(game->Received(WM_KEYDOWN, VK_F11)) << "Ctrl+F11 or Shift+F11 did not arrive";
+            EXPECT_TRUE(game->Received(WM_KEYUP, VK_F11));
+            EXPECT_FALSE(game->IsFullScreen());
+            game->keys.clear();
+            EXPECT_TRUE(wintool::PressKeys({VK_F11, VK_F12}));
+            return true;
+        },
+        [&] { return game->Received(WM_KEYUP, VK_F12); },
+        [&] {
+            EXPECT_TRUE(game->IsFullScreen());
+            EXPECT_FALSE(game->Received(WM_KEYDOWN, VK_F11)) << "F11 reached the window";
+            EXPECT_FALSE(game->Received(WM_KEYUP, VK_F11)) << "F11 reached the window";
+            EXPECT_TRUE(game->Received(WM_KEYDOWN, VK_F12));
+            return true;
+        },
+    });
+}
+
+// A layout that is missing, broken or holds no tree leaves the window without a title bar or
+// a close button: no such window is shown, and nothing of it stays.
+class GameWindowNoTree : public WindowApp
+{
+};
+
+BOOL CALLBACK CountWindow(HWND, LPARAM param)
+{
+    ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+int ThreadWindows()
+{
+    int n = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+TEST_F(GameWindowNoTree, LayoutWithoutATreeGivesNoWindow)
+{
+    const struct
+    {
+        const char* what;
+        const wchar_t* xml;   // null: no such item
+    } cases[] = {
+        {"missing", nullptr},
+        {"does not parse", L"<dm initsize=\"1440,900\" title=\"Qorvane\"><root><window pos=\"0,0"},
+        {"no dm node", L"<layout><root><button name=\"btn_close\"/></root></layout>"},
+        {"empty root", L"<dm initsize=\"1440,900\" title=\"Qorvane\"><root/></dm>"},
+    };
+    int before = ThreadWindows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemRes::Items().clear();
+        if (c.xml)
+            MemRes::Put(L"layout", L"dui_gamewnd", c.xml);
+        DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+        EXPECT_EQ(0, game->Run(app));
+        EXPECT_FALSE(game->IsWindow());
+        EXPECT_EQ(before, ThreadWindows());
+        EXPECT_TRUE(HotKeyFree());
+    }
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
+        return 2;
+    }
+    g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,383 @@
+// The game window as a user meets it: Qorvane.exe started with a command line opens it
+// maximised; the test drives it with real keys and clicks and reads its state from outside.
+// Argument: the launcher. (Packs without a usable game layout are launcher_flow_test's.)
+#include <gtest/gtest.h>
+
+#include "WinTool.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace wintool;
+
+namespace {
+
+const DWORD kWaitMs = 20000;
+const wchar_t kTitle[] = L"Qorvane";
+const wchar_t kUrl[] = L"http://game.example/qorvane/play.php?server=7";
+
+// The host window's styles: a frameless popup that can be sized, minimised and maximised (the
+// system adds WS_CLIPSIBLINGS to every top-level window).
+const DWORD kHostStyle = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
+// Full screen drops the caption and the sizing frame; the host then leaves resizing, which
+// takes the maximise box too.
+const DWORD kFullScreenDropped = WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX;
+const DWORD kFullScreenExDropped = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
+const int kInitWidth = 1440, kInitHeight = 900;
+const int kTitleBarHeight = 30;
+
+// A control's place as the layout gives it: its left edge this far from the right edge of the
+// window's frame (which leaves one pixel of the window on each side), its top, its size.
+struct Place {
+    int fromRight, top, width, height;
+};
+const Place kBtnRefresh = {372, 4, 80, 21};
+const Place kBtnBossKey = {200, 4, 94, 21};
+const Place kBtnRestore = {49, 6, 21, 18};
+const Place kBtnMax = {49, 7, 21, 16};
+const Place kBtnClose = {22, 7, 16, 16};
+// In the popup, from its top-left corner.
+const RECT kPopupOk = {21, 67, 21 + 90, 67 + 37};
+const RECT kPopupCancel = {146, 67, 146 + 90, 67 + 37};
+
+bool Until(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+RECT WindowRect(HWND hwnd)
+{
+    RECT rc = {};
+    GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+std::string Str(const RECT& rc)
+{
+    char buf[96];
+    snprintf(buf, sizeof(buf), "(%ld,%ld,%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
+    return buf;
+}
+
+RECT MonitorRect(HWND hwnd, bool work)
+{
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
+    return work ? mi.rcWork : mi.rcMonitor;
+}
+
+// Presses and releases the left button count times at pt. A window shown or moved under the
+// pointer can make the X server report the pointer's earlier place after a move: the press
+// would land there, so the move is repeated until the pointer stays.
+bool ClickAt(POINT pt, int count = 1)
+{
+    for (int i = 0; i < 20; ++i) {
+        if (!MouseMove(pt))
+            return false;
+        Sleep(30);
+        POINT now = {};
+        GetCursorPos(&now);
+        if (now.x == pt.x && now.y == pt.y)
+            break;
+    }
+    return Click(pt, MouseButton::Left, count);
+}
+
+POINT Centre(HWND game, const Place& p)
+{
+    RECT rc = WindowRect(game);
+    int frameRight = rc.right - 1;
+    return POINT{frameRight - p.fromRight + p.width / 2, rc.top + p.top + p.height / 2};
+}
+
+POINT Centre(HWND popup, const RECT& r)
+{
+    RECT rc = WindowRect(popup);
+    return POINT{rc.left + (r.left + r.right) / 2, rc.top + (r.top + r.bottom) / 2};
+}
+
+DWORD Style(HWND hwnd) { return (DWORD)GetWindowLongW(hwnd, GWL_STYLE); }
+DWORD ExStyle(HWND hwnd) { return (DWORD)GetWindowLongW(hwnd, GWL_EXSTYLE); }
+
+class LauncherGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::wstring> args = ProgramArgs();
+        ASSERT_EQ(1u, args.size()) << "expected the launcher";
+        launcher_ = WindowsPath(args[0]);
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(launcher_.c_str())) << Narrow(args[0]);
+    }
+    void TearDown() override
+    {
+        // The mouse away from where the next test's windows open.
+        MouseMove(POINT{1, 1});
+    }
+
+    // Starts the launcher with commandLine and waits for its game window.
+    void Open(const std::wstring& commandLine)
+    {
+        ASSERT_TRUE(game_.Start(QuoteArg(launcher_) + L" " + commandLine)) << game_.LastError();
+        WindowQuery q;
+        q.pid = game_.Pid();
+        q.title = kTitle;
+        q.visibleOnly = true;
+        hwnd_ = WaitForWindow(q, kWaitMs);
+        ASSERT_NE(nullptr, hwnd_) << "no game window";
+        // The style changes first; input finds the window by its rectangle.
+        ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(MaximisedRect()); }))
+            << "not maximised: " << Str(WindowRect(hwnd_));
+    }
+    // Keys go to the foreground window.
+    void Activate()
+    {
+        SetForegroundWindow(hwnd_);
+        ASSERT_TRUE(WaitForForeground(hwnd_, kWaitMs));
+    }
+    RECT MaximisedRect()
+    {
+        RECT rc = MonitorRect(hwnd_, true);
+        InflateRect(&rc, 1, 1);
+        return rc;
+    }
+    // Wine answers GetWindowPlacement of another process's window with its current rectangle.
+    RECT RestoredRect()
+    {
+        RECT work = MonitorRect(hwnd_, true);
+        int left = (work.left + work.right) / 2 - kInitWidth / 2;
+        int top = (work.top + work.bottom) / 2 - kInitHeight / 2;
+        return RECT{left, top, left + kInitWidth, top + kInitHeight};
+    }
+    // The close popup: the other visible window of the process, owned by the game window.
+    HWND WaitForPopup()
+    {
+        HWND popup = nullptr;
+        Until([&] {
+            for (const WindowInfo& w : ListWindows(game_.Pid())) {
+                if (w.visible && w.hwnd != hwnd_ && GetWindow(w.hwnd, GW_OWNER) == hwnd_)
+                    popup = w.hwnd;
+            }
+            return popup != nullptr;
+        });
+        return popup;
+    }
+    bool PopupGone(HWND popup)
+    {
+        return Until([&] { return !IsWindow(popup) || !IsWindowVisible(popup); });
+    }
+    // Close, OK in the popup, and the process ends with code 0.
+    void ConfirmClose()
+    {
+        ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnClose)));
+        HWND popup = WaitForPopup();
+        ASSERT_NE(nullptr, popup) << "no close popup";
+        ASSERT_TRUE(ClickAt(Centre(popup, kPopupOk)));
+        DWORD code = 1234;
+        ASSERT_TRUE(game_.Wait(kWaitMs, &code)) << "still running after OK";
+        EXPECT_EQ(0u, code);
+    }
+
+    std::wstring launcher_;
+    Process game_;
+    HWND hwnd_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(LauncherGame, OpensMaximisedWithItsTitleStylesAndPlace)
+{
+    Open(kUrl);
+    EXPECT_EQ(kHostStyle | WS_VISIBLE | WS_MAXIMIZE, Style(hwnd_) & ~WS_CLIPSIBLINGS);
+    WindowInfo info = DescribeWindow(hwnd_);
+    EXPECT_EQ(0u, info.className.find(L"DMShadowClass_")) << Narrow(info.className);
+    EXPECT_EQ(nullptr, GetWindow(hwnd_, GW_OWNER));
+
+    // Maximised one pixel beyond each side of the work area; restored, centred on it at the
+    // layout's size.
+    EXPECT_EQ(Str(MaximisedRect()), Str(WindowRect(hwnd_)));
+    Activate();
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnRestore)));
+    ASSERT_TRUE(Until([&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(RestoredRect()); }))
+        << "the restore button did not restore: " << Str(WindowRect(hwnd_));
+    EXPECT_EQ(kHostStyle | WS_VISIBLE, Style(hwnd_) & ~WS_CLIPSIBLINGS);
+    ConfirmClose();
+}
+
+// F10 is global: it works whichever window is in front, and the run goes on while hidden.
+TEST_F(LauncherGame, BossKeyHidesAndShowsWhileTheRunGoesOn)
+{
+    Open(kUrl);
+    ASSERT_TRUE(PressKeys({VK_F10}));
+    ASSERT_TRUE(Until([&] { return !IsWindowVisible(hwnd_); })) << "F10 did not hide the window";
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(game_.Handle(), 300));
+    EXPECT_TRUE(IsWindow(hwnd_));
+    ASSERT_TRUE(PressKeys({VK_F10}));
+    ASSERT_TRUE(Until([&] { return IsWindowVisible(hwnd_) != FALSE; })) << "F10 did not show the window";
+    EXPECT_TRUE(IsZoomed(hwnd_));
+
+    // The title bar's button does the same.
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnBossKey)));
+    ASSERT_TRUE(Until([&] { return !IsWindowVisible(hwnd_); })) << "the boss-key button did not hide the window";
+    ASSERT_TRUE(PressKeys({VK_F10}));
+    ASSERT_TRUE(Until([&] { return IsWindowVisible(hwnd_) != FALSE; }));
+
+    ConfirmClose();
+}
+
+TEST_F(LauncherGame, F11EntersAndLeavesFullScreenRestoringExactly)
+{
+    Open(kUrl);
+    Activate();
+    const DWORD style = Style(hwnd_), exStyle = ExStyle(hwnd_);
+    const RECT rect = WindowRect(hwnd_);
+
+    // With a modifier F11 is not taken: nothing changes.
+    for (WORD modifier : {VK_CONTROL, VK_SHIFT, VK_MENU}) {
+        ASSERT_TRUE(PressChord({modifier}, VK_F11));
+        Sleep(300);
+        EXPECT_EQ(style, Style(hwnd_)) << "modifier " << modifier;
+        EXPECT_EQ(Str(rect), Str(WindowRect(hwnd_))) << "modifier " << modifier;
+    }
+
+    ASSERT_TRUE(PressKeys({VK_F11}));
+    RECT monitor = MonitorRect(hwnd_, false);
+    ASSERT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(monitor); }))
+        << "not over the monitor: " << Str(WindowRect(hwnd_));
+    EXPECT_EQ(style & ~kFullScreenDropped, Style(hwnd_));
+    EXPECT_EQ(exStyle & ~kFullScreenExDropped, ExStyle(hwnd_));
+    EXPECT_TRUE(IsZoomed(hwnd_));
+
+    ASSERT_TRUE(PressKeys({VK_F11}));
+    ASSERT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(rect); })) << Str(WindowRect(hwnd_));
+    EXPECT_EQ(style, Style(hwnd_));
+    EXPECT_EQ(exStyle, ExStyle(hwnd_));
+    EXPECT_TRUE(IsZoomed(hwnd_));
+
+    ConfirmClose();
+}
+
+// A double click anywhere on the title bar, on its buttons too, maximises or restores; the
+// maximise and restore buttons swap and do the same with one click.
+TEST_F(LauncherGame, TitleBarDoubleClickAndButtonsMaximiseAndRestore)
+{
+    Open(kUrl);
+    Activate();
+    const RECT maxed = MaximisedRect(), normal = RestoredRect();
+    RECT rc = WindowRect(hwnd_);
+    ASSERT_TRUE(ClickAt(POINT{(rc.left + rc.right) / 2, rc.top + kTitleBarHeight / 2}, 2));
+    ASSERT_TRUE(Until([&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(normal); }))
+        << "a double click did not restore: " << Str(WindowRect(hwnd_));
+
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnRefresh), 2));
+    ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(maxed); }))
+        << "a double click on a button did not maximise: " << Str(WindowRect(hwnd_));
+
+    // Maximised, the restore button shows in the shared place; restored, the maximise button.
+    Sleep(GetDoubleClickTime() + 50);   // else the next click would make a double click
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnRestore)));
+    ASSERT_TRUE(Until([&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(normal); }))
+        << "the restore button did not restore";
+    Sleep(GetDoubleClickTime() + 50);
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnMax)));
+    ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(maxed); }))
+        << "the maximise button did not maximise";
+
+    ConfirmClose();
+}
+
+TEST_F(LauncherGame, ClosePopupCancelKeepsTheWindowAndF11StillWorks)
+{
+    Open(kUrl);
+    Activate();
+    const RECT rect = WindowRect(hwnd_);
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnClose)));
+    HWND popup = WaitForPopup();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(std::wstring(kTitle), DescribeWindow(popup).title);
+    EXPECT_FALSE(IsWindowEnabled(hwnd_)) << "the popup leaves its owner enabled";
+
+    // The thread's loop takes F11 for the game window while the popup is in front.
+    ASSERT_TRUE(WaitForForeground(popup, kWaitMs));
+    ASSERT_TRUE(PressKeys({VK_F11}));
+    RECT monitor = MonitorRect(hwnd_, false);
+    EXPECT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(monitor); })) << Str(WindowRect(hwnd_));
+    ASSERT_TRUE(PressKeys({VK_F11}));
+    EXPECT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(rect); })) << Str(WindowRect(hwnd_));
+
+    ASSERT_TRUE(ClickAt(Centre(popup, kPopupCancel)));
+    ASSERT_TRUE(PopupGone(popup));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(game_.Handle(), 300));
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+    EXPECT_TRUE(IsWindowEnabled(hwnd_));
+
+    ConfirmClose();
+}
+
+// A WM_QUIT from outside ends the popup's run without OK or Cancel: the popup passes it on,
+// so the game window's run ends too.
+TEST_F(LauncherGame, OutsideQuitDuringThePopupEndsTheGameWindowWith0)
+{
+    Open(kUrl);
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnClose)));
+    HWND popup = WaitForPopup();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(PostThreadMessageW(game_.MainThreadId(), WM_QUIT, 0, 0));
+    DWORD code = 1234;
+    ASSERT_TRUE(game_.Wait(kWaitMs, &code)) << "still running after WM_QUIT";
+    EXPECT_EQ(0u, code);
+    EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// Another program holds F10 (here the test itself): the window opens, F10 stays the other
+// program's, and the boss-key button is disabled.
+TEST_F(LauncherGame, BossKeyTakenElsewhereLeavesTheButtonDisabled)
+{
+    const int kOurHotKey = 1;
+    ASSERT_TRUE(RegisterHotKey(nullptr, kOurHotKey, MOD_NOREPEAT, VK_F10)) << GetLastError();
+    Open(kUrl);
+    ASSERT_TRUE(PressKeys({VK_F10}));
+    MSG msg = {};
+    EXPECT_TRUE(Until([&] { return PeekMessageW(&msg, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != FALSE; }))
+        << "F10 did not come to its owner";
+    EXPECT_EQ(kOurHotKey, (int)msg.wParam);
+    Sleep(200);
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+
+    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnBossKey)));
+    Sleep(300);
+    EXPECT_TRUE(IsWindowVisible(hwnd_)) << "the disabled button hid the window";
+
+    ConfirmClose();
+    UnregisterHotKey(nullptr, kOurHotKey);
+}
+
+// Whatever the command line holds, it is the game page's address: the window opens and
+// closes normally.
+TEST_F(LauncherGame, OddCommandLinesStillOpenTheWindow)
+{
+    // With the program's quoted path and a blank, just under the 32767 characters a command
+    // line can hold.
+    const std::wstring longUrl = L"http://game.example/" + std::wstring(32000 - 20, L'x');
+    const struct {
+        const char* name;
+        std::wstring commandLine;
+    } cases[] = {
+        {"not a URL", L"this is no address"},
+        {"32,000 characters", longUrl},
+        {"quotes and blanks", L"\"http://game.example/a b\"  \"c\"\" d\" e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.commandLine);
+        ConfirmClose();
+        game_ = Process();
+    }
+}
