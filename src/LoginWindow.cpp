@@ -5,6 +5,7 @@
 
 #include "DMHDialog.h"
 #include "IDUIWeb.h"
+#include "WebElement.h"
 #include "WindowIcons.h"
 
 using namespace DM;
@@ -16,7 +17,6 @@ const wchar_t LoginWindow::kReportFunction[] = L"nativeDataReport";
 
 namespace {
 
-const wchar_t kBrowserName[] = L"wnd_browser";
 const wchar_t kMinimiseName[] = L"btn_min";
 const wchar_t kCloseName[] = L"btn_close";
 const wchar_t kShortcutName[] = L"\\Qorvane.lnk";
@@ -79,7 +79,7 @@ int LoginWindow::Run(DMApp* app)
 
 IDUIWeb* LoginWindow::FindBrowser()
 {
-    return dynamic_cast<IDUIWeb*>(FindChildByName(kBrowserName, false));
+    return FindWebElement(this);
 }
 
 int LoginWindow::OnInitDialog()

@@ -1,24 +1,32 @@
 // The game window in the test's own process, from the launcher's pack, driven from inside its
-// run: what it sets up, the boss key held by someone else, the clear-cache commands it starts,
-// which F11 presses its loop filter takes, and layouts that give no tree.
+// run: what it sets up, the boss key held by someone else, what it asks of its web element (a
+// recording one of the tests' own), full screen, the clear-cache commands it starts, which F11
+// presses its loop filter takes, layouts that give no tree, and the first navigation of the
+// real browser.
 //
 //   launcher_gamewindow_test SKIN.zip
 #include "GameWindow.h"
 #include "ShellOpen.h"
+#include "WebElement.h"
 #include "WinTool.h"
+#include "web/WebTestFakes.h"
 #include "window/WindowTestApp.h"
 
 #include "DMToolTipInfo.h"
+#include "DUIIE.h"
+#include "FakeWebElement.h"
 
 #include <functional>
 #include <string.h>
 
 using namespace wintest;
+using fakeweb::FakeWeb;
 
 namespace {
 
 std::wstring g_pack;
-const wchar_t kUrl[] = L"http://game.example/qorvane/play.php?server=7";
+// Nothing listens on port 1 of the loopback address: a navigation there fails at once.
+const wchar_t kUrl[] = L"http://127.0.0.1:1/qorvane/play.php?server=7";
 const DWORD kStepTimeoutMs = 10000;
 const DWORD kErrorHotKeyTaken = 1409;   // ERROR_HOTKEY_ALREADY_REGISTERED
 const int kTestHotKeyId = 7;
@@ -34,12 +42,16 @@ public:
         WPARAM vk;
     };
     std::vector<Key> keys;
+    // Runs before the window's own initialisation.
+    std::function<void(TestGame*)> beforeInit;
 
     BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                              DWORD dwMsgMapID = 0) override
     {
         if (DMMsgInRange(uMsg, WM_KEYFIRST, WM_KEYLAST))
             keys.push_back({uMsg, wParam});
+        if (uMsg == WM_INITDIALOG && beforeInit)
+            beforeInit(this);
         return GameWindow::HandleWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
     }
     bool Received(UINT msg, WPARAM vk) const
@@ -153,7 +165,8 @@ BOOL WINAPI RecordShellExecuteEx(SHELLEXECUTEINFOW* info)
     return TRUE;
 }
 
-class GameWindowApp : public WindowApp
+// The launcher's pack with the real classes, the browser's included.
+class GameWindowBrowser : public WindowApp
 {
 protected:
     void SetUp() override
@@ -170,6 +183,22 @@ protected:
         EXPECT_TRUE(script.Finished()) << "stuck at step " << script.Reached();
         EXPECT_FALSE(game->IsWindow());
         return result;
+    }
+};
+
+// The same with a recording web element in the browser's place.
+class GameWindowApp : public GameWindowBrowser
+{
+protected:
+    void SetUp() override
+    {
+        GameWindowBrowser::SetUp();
+        if (HasFatalFailure())
+            return;
+        DMRegHelperT<FakeWeb> web;
+        ASSERT_EQ(0, app->Register(web, true));
+        FakeWeb::Calls().clear();
+        FakeWeb::Handler() = nullptr;
     }
 };
 
@@ -259,6 +288,49 @@ TEST_F(GameWindowApp, BossKeyHeldElsewhereDisablesItsButtonWithTheReason)
         },
     });
     ::UnregisterHotKey(nullptr, kTestHotKeyId);
+}
+
+// The page is asked for once, with nothing but the address; no handler is ever set; the
+// refresh button reloads completely; full screen gives the browser the title bar's place too,
+// and takes the host's resizing away until it ends.
+TEST_F(GameWindowApp, AsksItsWebElementForThePageTheRefreshAndTheFullScreenPlace)
+{
+    DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+    RunWith(game, {
+        [&] {
+            EXPECT_EQ(std::vector<std::string>{"OpenUrl " + Utf8(kUrl) + " 0 null null null 0"}, FakeWeb::Calls());
+            EXPECT_EQ(nullptr, FakeWeb::Handler());
+            FakeWeb::Calls().clear();
+            game->Click(L"btn_refresh");
+            return true;
+        },
+        [&] { return !FakeWeb::Calls().empty(); },
+        [&] {
+            EXPECT_EQ(std::vector<std::string>{"RefreshLevel 3"}, FakeWeb::Calls());
+            DUIWindow* browser = game->FindChildByName(kBrowserName);
+            RECT client;
+            ::GetClientRect(game->m_hWnd, &client);
+            // Inside the frame, which leaves one pixel of the window at each side.
+            EXPECT_EQ(Str(1, 30, client.right - 1, client.bottom - 1), RectOf(browser));
+            EXPECT_TRUE(game->GetHWndXmlInfo()->m_bResize);
+
+            EXPECT_EQ(0, game->ToggleFullScreen());
+            EXPECT_TRUE(game->IsFullScreen());
+            ::GetClientRect(game->m_hWnd, &client);
+            EXPECT_EQ(Str(1, 0, client.right - 1, client.bottom - 1), RectOf(browser));
+            EXPECT_FALSE(game->GetHWndXmlInfo()->m_bResize);
+            // The browser lies over the title bar's buttons now.
+            const RECT& close = game->FindChildByName(L"btn_close")->GetWindowRectRef();
+            EXPECT_EQ(browser->GetDUIWnd(), game->HitTestPoint(close.left + 2, close.top + 2));
+
+            EXPECT_EQ(0, game->ToggleFullScreen());
+            EXPECT_FALSE(game->IsFullScreen());
+            ::GetClientRect(game->m_hWnd, &client);
+            EXPECT_EQ(Str(1, 30, client.right - 1, client.bottom - 1), RectOf(browser));
+            EXPECT_TRUE(game->GetHWndXmlInfo()->m_bResize);
+            return true;
+        },
+    });
 }
 
 TEST_F(GameWindowApp, ClearCacheStartsBothCommandsOnEveryClick)
@@ -383,6 +455,44 @@ TEST_F(GameWindowApp, LoopFilterTakesOnlyPlainF11)
             EXPECT_FALSE(game->Received(WM_KEYDOWN, VK_F11)) << "F11 reached the window";
             EXPECT_FALSE(game->Received(WM_KEYUP, VK_F11)) << "F11 reached the window";
             EXPECT_TRUE(game->Received(WM_KEYDOWN, VK_F12));
+            return true;
+        },
+    });
+}
+
+// The real browser: the first navigation it makes once the window is initialised is to the
+// command line's address, which it then reports as its own.
+TEST_F(GameWindowBrowser, FirstNavigationGoesToTheCommandLinesAddress)
+{
+    webtest::RecordingWebEvent rec;
+    DMSmartPtrT<TestGame> game(new TestGame(kUrl));
+    IDUIWeb* web = nullptr;
+    game->beforeInit = [&](TestGame* g) {
+        web = FindWebElement(g);
+        ASSERT_TRUE(web) << "no browser element";
+        web->SetEvtHandler(&rec);
+    };
+    auto navigated = [&](const char* event) {
+        for (const std::string& c : rec.calls)
+            if (c.compare(0, strlen(event), event) == 0)
+                return true;
+        return false;
+    };
+    RunWith(game, {
+        [&] { return navigated("NavigateError"); },
+        [&] {
+            EXPECT_EQ(0u, rec.calls.front().find("BeforeNavigate2(")) << rec.calls.front();
+            EXPECT_NE(std::string::npos, rec.calls.front().find("\"" + Utf8(kUrl) + "\"")) << rec.calls.front();
+            wchar_t url[128] = {};
+            EXPECT_EQ(S_OK, web->GetUrl(url, 128));
+            EXPECT_STREQ(kUrl, url);
+            // The browser's own window lies under the title bar.
+            RECT host, page;
+            ::GetWindowRect(game->m_hWnd, &host);
+            ::GetWindowRect(web->GetIEHwnd(), &page);
+            EXPECT_TRUE(::IsChild(game->m_hWnd, web->GetIEHwnd()));
+            EXPECT_EQ(host.top + 30, page.top);
+            web->SetEvtHandler(nullptr);
             return true;
         },
     });

@@ -249,9 +249,10 @@ TEST_F(LauncherGame, F11EntersAndLeavesFullScreenRestoringExactly)
 
     ASSERT_TRUE(PressKeys({VK_F11}));
     RECT monitor = MonitorRect(hwnd_, false);
-    ASSERT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(monitor); }))
-        << "not over the monitor: " << Str(WindowRect(hwnd_));
-    EXPECT_EQ(style & ~kFullScreenDropped, Style(hwnd_));
+    // The styles change in two steps around the move: the last one is the host's resizing.
+    ASSERT_TRUE(Until([&] {
+        return Str(WindowRect(hwnd_)) == Str(monitor) && Style(hwnd_) == (style & ~kFullScreenDropped);
+    })) << "not over the monitor: " << Str(WindowRect(hwnd_)) << std::hex << ", style " << Style(hwnd_);
     EXPECT_EQ(exStyle & ~kFullScreenExDropped, ExStyle(hwnd_));
     EXPECT_TRUE(IsZoomed(hwnd_));
 
