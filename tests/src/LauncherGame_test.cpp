@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WinTool.h"
+#include "window/ScreenCapture.h"
 
 #include <functional>
 #include <string>
@@ -106,6 +107,51 @@ POINT Centre(HWND popup, const RECT& r)
 
 DWORD Style(HWND hwnd) { return (DWORD)GetWindowLongW(hwnd, GWL_STYLE); }
 DWORD ExStyle(HWND hwnd) { return (DWORD)GetWindowLongW(hwnd, GWL_EXSTYLE); }
+
+// A tooltip as the toolkit's tooltip paints text: its font, a black frame on the info colour,
+// the text five pixels in.
+wintest::Capture DrawTip(const std::wstring& text)
+{
+    LOGFONTW lf = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    lf.lfHeight = -12;
+    wcscpy(lf.lfFaceName, L"宋体");
+    HFONT font = CreateFontIndirectW(&lf);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT rc = {0, 0, 500, 1000};
+    DrawTextW(dc, text.c_str(), (int)text.size(), &rc, DT_CALCRECT | DT_WORDBREAK);
+    int w = rc.right + 10, h = rc.bottom + 10;
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_INFOBK));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Rectangle(dc, 0, 0, w, h);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    RECT inner = {5, 5, w - 5, h - 5};
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), (int)text.size(), &inner, DT_WORDBREAK);
+    wintest::Capture c = wintest::Grab(dc, 0, 0, w, h);
+    SelectObject(dc, oldBmp);
+    SelectObject(dc, oldFont);
+    DeleteObject(bmp);
+    DeleteObject(font);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+bool SameColours(const wintest::Capture& a, const wintest::Capture& b)
+{
+    if (a.width != b.width || a.height != b.height || a.pixels.empty())
+        return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if ((a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF))
+            return false;
+    return true;
+}
 
 class LauncherGame : public ::testing::Test {
 protected:
@@ -355,6 +401,23 @@ TEST_F(LauncherGame, BossKeyTakenElsewhereLeavesTheButtonDisabled)
     ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnBossKey)));
     Sleep(300);
     EXPECT_TRUE(IsWindowVisible(hwnd_)) << "the disabled button hid the window";
+
+    // Resting on the button shows why it is disabled.
+    POINT over = Centre(hwnd_, kBtnBossKey);
+    ASSERT_TRUE(MouseMove(POINT{over.x + 3, over.y}));
+    WindowQuery q;
+    q.pid = game_.Pid();
+    q.title = L"tooltip";
+    q.visibleOnly = true;
+    HWND tip = WaitForWindow(q, kWaitMs);
+    ASSERT_NE(nullptr, tip) << "no tooltip";
+    Sleep(200);   // painted
+    RECT rc = WindowRect(tip);
+    HDC screen = GetDC(nullptr);
+    wintest::Capture shown = wintest::Grab(screen, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(SameColours(DrawTip(L"热键注册失败"), shown)) << "the tip does not read 热键注册失败";
+    EXPECT_FALSE(SameColours(DrawTip(L"一键隐藏窗口"), shown));
 
     ConfirmClose();
     UnregisterHotKey(nullptr, kOurHotKey);

@@ -1,10 +1,8 @@
 // Real host windows on the display, built from the launcher's skin pack: what the screen shows
-// of an opaque host is what its canvas holds; a translucent host's back buffer holds its
-// premultiplied layout and its layered update succeeds.
+// of an opaque host (the pack's game window) is what its canvas holds; a translucent host's
+// back buffer holds its premultiplied layout and its layered update succeeds.
 //
-//   window_hwnd_screenshot_test SKIN.zip [--shot FILE.bmp]
-//
-// --shot writes the captured game-window layout as a 24-bit BMP (scripts/make-docs-screenshot.sh).
+//   window_hwnd_screenshot_test SKIN.zip
 #include "DMDrawImpl.h"
 #include "DMHWnd.h"
 #include "DMImg9SkinImpl.h"
@@ -23,22 +21,7 @@ using namespace wintest;
 namespace {
 
 std::wstring g_pack;
-std::wstring g_shot;
-
-// The game window's layout without its browser, whose place stays empty (the root's colour).
-const wchar_t kGameLayout[] =
-    L"<dm initsize=\"1200,240\" minsize=\"1024,200\" maxsize=\"-1,-1\" bresize=\"1\" btranslucent=\"0\""
-    L" alpha=\"0xff\" title=\"Qorvane\">"
-    L"<root clrbg=\"#20262eff\"><window pos=\"1,0,-1,-1\" bfocusable=\"1\">"
-    L"<window pos=\"0,0,-0,@30\" bdrag=\"1\" skin=\"wnd_game_title\">"
-    L"<window name=\"btn_refresh\" pos=\"-372,4,@80,@21\" skin=\"btn_refresh\"/>"
-    L"<window name=\"btn_clear_cache\" pos=\"-282,4,@72,@21\" skin=\"btn_clear_cache\"/>"
-    L"<window name=\"btn_bosskey\" pos=\"-200,4,@94,@21\" skin=\"btn_bosskey\"/>"
-    L"<window name=\"btn_min\" pos=\"-72,13,@17,@4\" skin=\"btn_min\"/>"
-    L"<window name=\"btn_restore\" pos=\"-49,6,@21,@18\" bvisible=\"0\" skin=\"btn_restore\"/>"
-    L"<window name=\"btn_max\" pos=\"-49,7,@21,@16\" skin=\"btn_max\"/>"
-    L"<window name=\"btn_close\" pos=\"-22,7,@16,@16\" skin=\"btn_close\"/>"
-    L"</window></window></root></dm>";
+const int kGameWidth = 1440, kGameHeight = 900;   // the game layout's initial size
 
 // A translucent popup: the pack's popup background over a half-transparent green.
 const wchar_t kTranslucentLayout[] =
@@ -78,36 +61,6 @@ int DistinctColours(const Capture& shot)
     return (int)(std::unique(v.begin(), v.end()) - v.begin());
 }
 
-bool SaveBmp(const Capture& c, const std::wstring& file)
-{
-    FILE* f = _wfopen(file.c_str(), L"wb");
-    if (!f)
-        return false;
-    int stride = (c.width * 3 + 3) & ~3;
-    BITMAPFILEHEADER fh = {};
-    BITMAPINFOHEADER ih = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(ih);
-    fh.bfSize = fh.bfOffBits + (DWORD)stride * c.height;
-    ih.biSize = sizeof(ih);
-    ih.biWidth = c.width;
-    ih.biHeight = c.height;   // bottom-up
-    ih.biPlanes = 1;
-    ih.biBitCount = 24;
-    bool ok = fwrite(&fh, sizeof(fh), 1, f) == 1 && fwrite(&ih, sizeof(ih), 1, f) == 1;
-    std::vector<BYTE> row(stride, 0);
-    for (int y = c.height - 1; ok && y >= 0; --y) {
-        for (int x = 0; x < c.width; ++x) {
-            DWORD p = c.At(x, y);
-            row[x * 3] = (BYTE)p;
-            row[x * 3 + 1] = (BYTE)(p >> 8);
-            row[x * 3 + 2] = (BYTE)(p >> 16);
-        }
-        ok = fwrite(row.data(), row.size(), 1, f) == 1;
-    }
-    return fclose(f) == 0 && ok;
-}
-
 class HostScreenshot : public WindowApp
 {
 protected:
@@ -130,8 +83,18 @@ protected:
     {
         std::string utf8 = Utf8(xml);
         host = new DMHWnd;
-        HWND h = host->CreateFromBuffer(utf8.data(), utf8.size(), L"shot", WS_POPUP | WS_CLIPCHILDREN, 0, x, y, 0,
-                                        0, nullptr, nullptr);
+        return Shown(host->CreateFromBuffer(utf8.data(), utf8.size(), L"shot", WS_POPUP | WS_CLIPCHILDREN, 0, x, y,
+                                            0, 0, nullptr, nullptr),
+                     x, y);
+    }
+    // A layout of the pack.
+    HWND ShowLayout(const wchar_t* name, int x, int y)
+    {
+        host = new DMHWnd;
+        return Shown(host->CreateEx(name, L"shot", WS_POPUP | WS_CLIPCHILDREN, 0, x, y, 0, 0, nullptr, nullptr), x, y);
+    }
+    HWND Shown(HWND h, int x, int y)
+    {
         if (!h)
             return h;
         ::SetWindowPos(h, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -160,42 +123,41 @@ protected:
 
 TEST_F(HostScreenshot, OpaqueHostShowsWhatItsCanvasHolds)
 {
-    HWND h = Show(kGameLayout, 40, 30);
+    // Without the browser's class its place stays empty, drawn by the host like the rest.
+    app->UnRegister(L"ie", REGTYPE_WINDOW);
+    HWND h = ShowLayout(L"dui_gamewnd", 40, 30);
     ASSERT_TRUE(h);
+    ASSERT_EQ(nullptr, ::GetWindow(h, GW_CHILD));
+    ASSERT_TRUE(host->FindChildByName(L"btn_close"));
     RECT rc;
     ::GetWindowRect(h, &rc);
-    ASSERT_EQ(1200, rc.right - rc.left);
-    ASSERT_EQ(240, rc.bottom - rc.top);
+    ASSERT_EQ(kGameWidth, rc.right - rc.left);
+    ASSERT_EQ(kGameHeight, rc.bottom - rc.top);
     ASSERT_FALSE(host->GetDraw()->IsPending());
     IDMCanvas* canvas = host->GetCachedCanvas();
     ASSERT_TRUE(canvas);
 
-    // The skins made it into the canvas: the title bar is not the root's flat colour.
+    // The skins made it into the canvas: the title bar is not one flat colour.
     Capture fromWindow;
     {
         HDC dc = ::GetDC(h);
-        fromWindow = Grab(dc, 0, 0, 1200, 240);
+        fromWindow = Grab(dc, 0, 0, kGameWidth, kGameHeight);
         ::ReleaseDC(h, dc);
     }
-    ASSERT_EQ(1200, fromWindow.width);
+    ASSERT_EQ(kGameWidth, fromWindow.width);
     std::string first;
     EXPECT_EQ(0, ColourMismatches(fromWindow, canvas, &first)) << "window DC, first: " << first;
     EXPECT_GT(DistinctColours(fromWindow), 50) << "the skins' images are missing";
-    EXPECT_EQ(0x20262Eu, fromWindow.At(600, 200) & 0xFFFFFF);   // the empty browser area
 
     // The screen at the window's place, as another program would read it.
     Capture fromScreen;
     {
         HDC dc = ::GetDC(nullptr);
-        fromScreen = Grab(dc, rc.left, rc.top, 1200, 240);
+        fromScreen = Grab(dc, rc.left, rc.top, kGameWidth, kGameHeight);
         ::ReleaseDC(nullptr, dc);
     }
-    ASSERT_EQ(1200, fromScreen.width);
+    ASSERT_EQ(kGameWidth, fromScreen.width);
     EXPECT_EQ(0, ColourMismatches(fromScreen, canvas, &first)) << "screen DC, first: " << first;
-
-    if (!g_shot.empty()) {
-        EXPECT_TRUE(SaveBmp(fromWindow, g_shot));
-    }
 }
 
 TEST_F(HostScreenshot, TranslucentHostBackBufferAndLayeredUpdate)
@@ -235,14 +197,10 @@ TEST_F(HostScreenshot, TranslucentHostBackBufferAndLayeredUpdate)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--shot") && i + 1 < argc)
-            g_shot = wintool::WindowsPath(wintool::Widen(argv[++i]));
-        else if (g_pack.empty())
-            g_pack = wintool::WindowsPath(wintool::Widen(argv[i]));
-    }
+    if (argc > 1)
+        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
     if (g_pack.empty()) {
-        fprintf(stderr, "usage: %s SKIN.zip [--shot FILE.bmp]\n", argv[0]);
+        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
         return 2;
     }
     return RUN_ALL_TESTS();

@@ -1,11 +1,17 @@
 // Control trees built from layout XML through the registry, with a resource pack of the test's
-// own: the game window's tree laid out, tags and the registry types, unknown tags, "sub"
-// includes and their self-inclusion, failing creation, and the attribute chain with styles.
+// own: the game window's tree from the launcher's pack laid out, tags and the registry types,
+// unknown tags, "sub" includes and their self-inclusion, failing creation, and the attribute
+// chain with styles.
+//
+//   window_xml_test SKIN.zip
+#include "WinTool.h"
 #include "WindowTestApp.h"
 
 using namespace wintest;
 
 namespace {
+
+std::wstring g_pack;
 
 // Stand-ins for the button and the web element of the shipped layouts.
 class TestButton : public ProbeWnd
@@ -37,34 +43,32 @@ protected:
     }
 };
 
-const wchar_t kGameRoot[] =
-    L"<root><window pos=\"1,0,-1,-1\" bfocusable=\"1\" name=\"frame\">"
-    L"<window name=\"title\" pos=\"0,0,-0,@30\" bdrag=\"1\" skin=\"wnd_game_title\">"
-    L"<button name=\"btn_refresh\" pos=\"-372,4,@80,@21\" skin=\"btn_refresh\" cursor=\"hand\" tiptext=\"刷新页面\"/>"
-    L"<button name=\"btn_clear_cache\" pos=\"-282,4,@72,@21\" skin=\"btn_clear_cache\" cursor=\"hand\"/>"
-    L"<button name=\"btn_bosskey\" pos=\"-200,4,@94,@21\" skin=\"btn_bosskey\" cursor=\"hand\"/>"
-    L"<button name=\"btn_min\" pos=\"-72,13,@17,@4\" skin=\"btn_min\" cursor=\"hand\"/>"
-    L"<button name=\"btn_restore\" pos=\"-49,6,@21,@18\" bvisible=\"0\" skin=\"btn_restore\" cursor=\"hand\"/>"
-    L"<button name=\"btn_max\" pos=\"-49,7,@21,@16\" skin=\"btn_max\" cursor=\"hand\"/>"
-    L"<button name=\"btn_close\" pos=\"-22,7,@16,@16\" skin=\"btn_close\" cursor=\"hand\"/>"
-    L"</window>"
-    L"<ie name=\"wnd_browser\" pos=\"0,30,-0,-0\" bshowscroll=\"1\" url=\"about:blank\" cursor=\"hand\"/>"
-    L"</window></root>";
-
 const RECT kRoot = {0, 0, 100, 100};
 
 } // namespace
 
+// The launcher's own game layout, with stand-ins for its button and web element classes.
 TEST_F(Xml, GameWindowTreeIsLaidOutAsItsLayoutSays)
 {
+    LoadPackAndGlobals(g_pack);
+    DMXmlDocument doc;
+    ASSERT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"dui_gamewnd"));
+    DMXmlNode rootNode = doc.FirstChild(L"dm").FirstChild(L"root");
+    ASSERT_TRUE(rootNode.IsValid());
     RECT client = {0, 0, 1440, 900};
-    DMSmartPtrT<DUIWindow> root = Build(kGameRoot, &client);
+    DMSmartPtrT<DUIWindow> root = Build(rootNode, &client);
+    // The frame, which leaves one pixel at each side, and the title bar in it.
+    DUIWindow* frame = root->GetWindow(GDW_FIRSTCHILD);
+    ASSERT_TRUE(frame);
+    DUIWindow* title = frame->GetWindow(GDW_FIRSTCHILD);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(Str(1, 0, 1439, 899), RectOf(frame));
+    EXPECT_EQ(Str(1, 0, 1439, 30), RectOf(title));
     struct Row {
         const wchar_t* name;
         RECT want;
     };
     const Row rows[] = {
-        {L"frame", {1, 0, 1439, 899}},          {L"title", {1, 0, 1439, 30}},
         {L"btn_refresh", {1067, 4, 1147, 25}},  {L"btn_clear_cache", {1157, 4, 1229, 25}},
         {L"btn_bosskey", {1239, 4, 1333, 25}},  {L"btn_min", {1367, 13, 1384, 17}},
         {L"btn_restore", {1390, 6, 1411, 24}},  {L"btn_max", {1390, 7, 1411, 23}},
@@ -80,7 +84,7 @@ TEST_F(Xml, GameWindowTreeIsLaidOutAsItsLayoutSays)
     EXPECT_FALSE(restore->IsVisible(true));
     EXPECT_STREQ(L"button", max->GetClassName());
     EXPECT_EQ(max->GetDUIWnd(), root->HitTestPoint(1395, 10));
-    EXPECT_EQ(root->FindChildByName(L"title")->GetDUIWnd(), root->HitTestPoint(1000, 10));
+    EXPECT_EQ(title->GetDUIWnd(), root->HitTestPoint(1000, 10));
     EXPECT_EQ(root->FindChildByName(L"wnd_browser")->GetDUIWnd(), root->HitTestPoint(700, 500));
 
     // Full screen and back: a live "pos" lays the parent out at once.
@@ -302,4 +306,16 @@ TEST_F(Xml, NamedStylesApplyFirstAndNeverLoop)
     EXPECT_STREQ(L"from style", u->GetXmlInfo()->m_strText);
     EXPECT_TRUE(host.invalidations.empty());
     Destroy(root);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
+    if (g_pack.empty()) {
+        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
 }

@@ -68,6 +68,12 @@ DMSmartPtrT<DUIWindow> WindowApp::Build(const std::wstring& xml, const RECT* rc,
     DMXmlDocument doc;
     std::string utf8 = Utf8(xml);
     EXPECT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size())) << utf8;
+    return Build(doc.FirstChild(), rc, rootClass, container);
+}
+
+DMSmartPtrT<DUIWindow> WindowApp::Build(DMXmlNode node, const RECT* rc, const wchar_t* rootClass,
+                                        IDMContainer* container)
+{
     DMBase* obj = nullptr;
     app->CreateRegisteredObject(&obj, rootClass, REGTYPE_WINDOW);
     DMSmartPtrT<DUIWindow> root(dynamic_cast<DUIWindow*>(obj));
@@ -75,7 +81,7 @@ DMSmartPtrT<DUIWindow> WindowApp::Build(const std::wstring& xml, const RECT* rc,
     if (!root)
         return root;
     root->SetContainer(container ? container : &host);
-    root->InitFromXml(doc.FirstChild());
+    root->InitFromXml(node);
     if (rc)
         root->Move(rc);
     return root;

@@ -336,6 +336,9 @@ protected:
     // (which lays it out).
     DMSmartPtrT<DUIWindow> Build(const std::wstring& xml, const RECT* rc = nullptr, const wchar_t* rootClass = L"probe",
                                  IDMContainer* container = nullptr);
+    // The same from an element of a parsed document (the "root" of a layout, for example).
+    DMSmartPtrT<DUIWindow> Build(DMXmlNode node, const RECT* rc = nullptr, const wchar_t* rootClass = L"probe",
+                                 IDMContainer* container = nullptr);
     // Destroys a tree the way its host does, then drops the reference.
     static void Destroy(DMSmartPtrT<DUIWindow>& root);
     // Into the engine data's pools.
