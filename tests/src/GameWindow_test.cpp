@@ -11,6 +11,7 @@
 #include "WinTool.h"
 #include "web/WebTestFakes.h"
 #include "window/WindowTestApp.h"
+#include "window/SkinPackMain.h"
 
 #include "DMToolTipInfo.h"
 #include "DUIIE.h"
@@ -545,11 +546,5 @@ TEST_F(GameWindowNoTree, LayoutWithoutATreeGivesNoWindow)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
-        return 2;
-    }
-    g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
-    return RUN_ALL_TESTS();
+    return RunWithSkinPack(argc, argv, g_pack);
 }

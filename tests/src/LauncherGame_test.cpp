@@ -117,30 +117,27 @@ wintest::Capture DrawTip(const std::wstring& text)
     lf.lfHeight = -12;
     wcscpy(lf.lfFaceName, L"宋体");
     HFONT font = CreateFontIndirectW(&lf);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ oldFont = SelectObject(dc, font);
     RECT rc = {0, 0, 500, 1000};
-    DrawTextW(dc, text.c_str(), (int)text.size(), &rc, DT_CALCRECT | DT_WORDBREAK);
+    {
+        wintest::DibDC measure(1, 1);
+        HGDIOBJ old = SelectObject(measure.dc, font);
+        DrawTextW(measure.dc, text.c_str(), (int)text.size(), &rc, DT_CALCRECT | DT_WORDBREAK);
+        SelectObject(measure.dc, old);
+    }
     int w = rc.right + 10, h = rc.bottom + 10;
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    wintest::DibDC tip(w, h);
     HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_INFOBK));
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    Rectangle(dc, 0, 0, w, h);
-    SelectObject(dc, oldBrush);
+    HGDIOBJ oldBrush = SelectObject(tip.dc, brush);
+    Rectangle(tip.dc, 0, 0, w, h);
+    SelectObject(tip.dc, oldBrush);
     DeleteObject(brush);
     RECT inner = {5, 5, w - 5, h - 5};
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, text.c_str(), (int)text.size(), &inner, DT_WORDBREAK);
-    wintest::Capture c = wintest::Grab(dc, 0, 0, w, h);
-    SelectObject(dc, oldBmp);
-    SelectObject(dc, oldFont);
-    DeleteObject(bmp);
+    SetBkMode(tip.dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(tip.dc, font);
+    DrawTextW(tip.dc, text.c_str(), (int)text.size(), &inner, DT_WORDBREAK);
+    SelectObject(tip.dc, oldFont);
     DeleteObject(font);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return c;
+    return wintest::Grab(tip.dc, 0, 0, w, h);
 }
 
 bool SameColours(const wintest::Capture& a, const wintest::Capture& b)

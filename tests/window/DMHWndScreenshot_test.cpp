@@ -11,6 +11,7 @@
 #include "ScreenCapture.h"
 #include "WinTool.h"
 #include "WindowTestApp.h"
+#include "SkinPackMain.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -196,12 +197,5 @@ TEST_F(HostScreenshot, TranslucentHostBackBufferAndLayeredUpdate)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
-    if (g_pack.empty()) {
-        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return RunWithSkinPack(argc, argv, g_pack);
 }

@@ -6,6 +6,7 @@
 //   window_xml_test SKIN.zip
 #include "WinTool.h"
 #include "WindowTestApp.h"
+#include "SkinPackMain.h"
 
 using namespace wintest;
 
@@ -310,12 +311,5 @@ TEST_F(Xml, NamedStylesApplyFirstAndNeverLoop)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        g_pack = wintool::WindowsPath(wintool::Widen(argv[1]));
-    if (g_pack.empty()) {
-        fprintf(stderr, "usage: %s SKIN.zip\n", argv[0]);
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return RunWithSkinPack(argc, argv, g_pack);
 }
