@@ -2,6 +2,7 @@
 
 #include <exdisp.h>
 
+#include "CreateFromLayout.h"
 #include "DMEventArgs.h"
 #include "DMHDialog.h"
 #include "DMSmartPtrT.h"
@@ -60,14 +61,8 @@ GameWindow::~GameWindow()
 
 int GameWindow::Run(DMApp* app)
 {
-    if (!app || !Create(kLayout, 0, 0, 0, 0, nullptr, true))
+    if (!app || !CreateFromLayout(this, kLayout, true))
         return 0;
-    // A missing or unreadable layout still gives a window, with nothing in it: no title bar,
-    // no close button. Such a window is not shown.
-    if (GetChildrenCount() == 0) {
-        DestroyWindow();
-        return 0;
-    }
     SendMessage(WM_INITDIALOG, 0, 0);
     CenterWindow(nullptr);
     ::ShowWindow(m_hWnd, SW_SHOWMAXIMIZED);

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <wctype.h>
 
+#include "CreateFromLayout.h"
 #include "DMHDialog.h"
 #include "IDUIWeb.h"
 #include "WebElement.h"
@@ -63,13 +64,8 @@ LoginWindow::~LoginWindow()
 
 int LoginWindow::Run(DMApp* app)
 {
-    if (!app || !Create(kLayoutName, 0, 0, 0, 0, nullptr, false))
+    if (!app || !CreateFromLayout(this, kLayoutName, false))
         return 0;
-    // A layout that is missing or does not parse builds an empty tree: no blank window stays.
-    if (GetChildrenCount() == 0) {
-        DestroyWindow();
-        return 0;
-    }
     ::SendMessageW(m_hWnd, WM_INITDIALOG, 0, 0);
     CenterWindow();
     ShowWindow(SW_SHOW);

@@ -4,6 +4,7 @@
 // directory, pass or fail.
 #include <gtest/gtest.h>
 
+#include "LauncherTestUtil.h"
 #include "WinTool.h"
 
 #include <dbghelp.h>
@@ -158,10 +159,11 @@ class CrashDump : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<std::wstring> args = ProgramArgs();
-        ASSERT_EQ(1u, args.size()) << "expected the crash helper's path";
-        helper_ = WindowsPath(args[0]);
-        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(helper_.c_str()));
+        std::vector<std::wstring> exes;
+        launchertest::ExeArguments(1, "the crash helper's path", &exes);
+        if (HasFatalFailure())
+            return;
+        helper_ = exes[0];
         // A fixed name, so that a run killed by its timeout is cleaned up by the next one.
         scratch_.reset(new ScratchDir(ModuleDir() + L"\\scratch-crashdump"));
         ASSERT_TRUE(scratch_->Ok());

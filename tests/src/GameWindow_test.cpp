@@ -64,16 +64,7 @@ public:
     }
 
     // A press and release at the middle of the named control, through the window's queue.
-    void Click(const wchar_t* name)
-    {
-        DUIWindow* w = FindChildByName(name);
-        ASSERT_TRUE(w) << Utf8(name);
-        const RECT& rc = w->GetWindowRectRef();
-        LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        PostMessage(WM_MOUSEMOVE, 0, pt);
-        PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, pt);
-        PostMessage(WM_LBUTTONUP, 0, pt);
-    }
+    void Click(const wchar_t* name) { PostClick(m_hWnd, this, name); }
 };
 
 // Steps run one after another from a thread timer inside the window's run; a step answers true

@@ -20,10 +20,11 @@ class LauncherEntry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<std::wstring> args = ProgramArgs();
-        ASSERT_EQ(1u, args.size()) << "expected the launcher's path";
-        launcher_ = WindowsPath(args[0]);
-        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(launcher_.c_str()));
+        std::vector<std::wstring> exes;
+        launchertest::ExeArguments(1, "the launcher's path", &exes);
+        if (HasFatalFailure())
+            return;
+        launcher_ = exes[0];
     }
 
     std::wstring launcher_;

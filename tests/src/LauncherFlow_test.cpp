@@ -70,12 +70,7 @@ protected:
 
     void SetUp() override
     {
-        std::vector<std::wstring> args = ProgramArgs();
-        ASSERT_EQ(1u + kVariantCount, args.size()) << "expected the launcher and its variants";
-        for (const std::wstring& arg : args) {
-            exes_.push_back(WindowsPath(arg));
-            ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(exes_.back().c_str())) << Narrow(arg);
-        }
+        launchertest::ExeArguments(1 + kVariantCount, "the launcher and its variants", &exes_);
     }
     const std::wstring& Launcher() const { return exes_[0]; }
     const std::wstring& VariantExe(Variant v) const { return exes_[1 + v]; }

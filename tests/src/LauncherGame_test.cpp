@@ -3,6 +3,7 @@
 // Argument: the launcher. (Packs without a usable game layout are launcher_flow_test's.)
 #include <gtest/gtest.h>
 
+#include "LauncherTestUtil.h"
 #include "WinTool.h"
 #include "window/ScreenCapture.h"
 
@@ -154,10 +155,11 @@ class LauncherGame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<std::wstring> args = ProgramArgs();
-        ASSERT_EQ(1u, args.size()) << "expected the launcher";
-        launcher_ = WindowsPath(args[0]);
-        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(launcher_.c_str())) << Narrow(args[0]);
+        std::vector<std::wstring> exes;
+        launchertest::ExeArguments(1, "the launcher", &exes);
+        if (HasFatalFailure())
+            return;
+        launcher_ = exes[0];
     }
     void TearDown() override
     {

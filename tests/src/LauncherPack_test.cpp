@@ -21,12 +21,7 @@ class LauncherPack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<std::wstring> args = ProgramArgs();
-        ASSERT_EQ(4u, args.size()) << "expected the launcher and its three pack variants";
-        for (const std::wstring& arg : args) {
-            exes_.push_back(WindowsPath(arg));
-            ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(exes_.back().c_str())) << Narrow(arg);
-        }
+        launchertest::ExeArguments(4, "the launcher and its three pack variants", &exes_);
     }
 
     std::vector<std::wstring> exes_;

@@ -1,5 +1,5 @@
-// What the launcher's tests share: the error boxes of the entry function, and replacing a
-// resource of a copy of the launcher.
+// What the launcher's tests share: the executables they are given, the error boxes of the
+// entry function, and replacing a resource of a copy of the launcher.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,18 @@
 namespace launchertest {
 
 using namespace wintool;
+
+// The program's arguments, which must be count executables that exist (what says which), as
+// Windows paths in exes.
+inline void ExeArguments(size_t count, const char* what, std::vector<std::wstring>* exes)
+{
+    std::vector<std::wstring> args = ProgramArgs();
+    ASSERT_EQ(count, args.size()) << "expected " << what;
+    for (const std::wstring& arg : args) {
+        exes->push_back(WindowsPath(arg));
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(exes->back().c_str())) << Narrow(arg);
+    }
+}
 
 // Runs exe with an empty command line and expects text under "错误", with no owner and only
 // an OK button, the only thing on screen; presses OK and expects exitCode.

@@ -145,16 +145,7 @@ protected:
         return ::PeekMessageW(&msg, w->m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE;
     }
     // A press and release at the middle of the named control.
-    static void Click(LoginWindow* w, const wchar_t* name)
-    {
-        DUIWindow* c = w->FindChildByName(name);
-        ASSERT_TRUE(c) << Utf8(name);
-        const RECT& rc = c->GetWindowRectRef();
-        LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        ::PostMessageW(w->m_hWnd, WM_MOUSEMOVE, 0, pt);
-        ::PostMessageW(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
-        ::PostMessageW(w->m_hWnd, WM_LBUTTONUP, 0, pt);
-    }
+    static void Click(LoginWindow* w, const wchar_t* name) { PostClick(w->m_hWnd, w, name); }
     static HRESULT Navigate(LoginWindow* w, const wchar_t* url, VARIANT_BOOL* cancel)
     {
         BSTR b = url ? ::SysAllocString(url) : nullptr;

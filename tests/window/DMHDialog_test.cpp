@@ -67,16 +67,7 @@ public:
         Post(WM_KEYUP, vk, 0xC0000001);
     }
     // A press and release at the middle of the named control.
-    void Click(const wchar_t* name)
-    {
-        DUIWindow* w = FindChildByName(name);
-        ASSERT_TRUE(w) << Utf8(name);
-        const RECT& rc = w->GetWindowRectRef();
-        LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        Post(WM_MOUSEMOVE, 0, pt);
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, pt);
-        Post(WM_LBUTTONUP, 0, pt);
-    }
+    void Click(const wchar_t* name) { PostClick(m_hWnd, this, name); }
 };
 
 class ModalPopup : public WindowApp

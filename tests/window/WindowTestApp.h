@@ -52,6 +52,19 @@ inline std::string RectOf(DUIWindow* w)
     return w ? Str(w->GetWindowRectRef()) : std::string("(null)");
 }
 
+// A press and release at the middle of the control of root named name, posted to the host
+// window hWnd as the mouse sends them.
+inline void PostClick(HWND hWnd, DUIWindow* root, const wchar_t* name)
+{
+    DUIWindow* w = root ? root->FindChildByName(name) : nullptr;
+    ASSERT_TRUE(w) << Utf8(name);
+    const RECT& rc = w->GetWindowRectRef();
+    LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    ::PostMessageW(hWnd, WM_MOUSEMOVE, 0, pt);
+    ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, pt);
+}
+
 // Layout items, kept as UTF-8 text under "type:name".
 class MemRes : public IDMRes
 {
