@@ -1,5 +1,5 @@
 // What the host-window benchmarks share: the application over the launcher's skin pack, a
-// message pump, and repaints through the window's own WM_PAINT.
+// message pump, and timed repaints.
 #pragma once
 
 #include "BenchUtil.h"
@@ -86,16 +86,45 @@ inline void ShowAndSettle(DM::DMHWnd* host)
     Pump();
 }
 
-// A repaint the way a control asks for one: the rectangles invalidated through the container,
-// then the paint request answered at once (the host's WM_PAINT, or the auxiliary window's
-// for a translucent host). Seconds, GDI flushed.
-inline double TimedRepaint(DM::DMHWnd* host, const RECT* rects, int count)
+// Lets Wine push what was drawn into windows on to the display, as it does whenever the thread
+// finds its queue empty; waiting messages stay queued.
+inline void FlushToDisplay()
+{
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+// Where the host's paint requests go: its auxiliary window when translucent.
+inline HWND PaintTarget(DM::DMHWnd* host)
+{
+    return host->GetDummyWnd().IsWindow() ? host->GetDummyWnd().m_hWnd : host->m_hWnd;
+}
+
+// A repaint as a control asks for one and the host renders and presents it: the rectangles
+// invalidated through the container, then the host's render and present into hdc (a DC of the
+// window; none for a translucent host), up to the display. Seconds.
+inline double TimedRenderAndPresent(DM::DMHWnd* host, const RECT* rects, int count, HDC hdc)
 {
     double t0 = Now();
     for (int i = 0; i < count; ++i)
         host->InvalidateRect(&rects[i], 0);
-    ::UpdateWindow(host->GetDummyWnd().IsWindow() ? host->GetDummyWnd().m_hWnd : host->m_hWnd);
+    host->RenderAndPresent(hdc);
+    // Presented already: no paint request is left for the system to send.
+    ::ValidateRect(PaintTarget(host), nullptr);
     GdiFlush();
+    FlushToDisplay();
+    return Now() - t0;
+}
+
+// The same repaint answered by the window's own WM_PAINT, the system's paint cycle included.
+inline double TimedPaint(DM::DMHWnd* host, const RECT* rects, int count)
+{
+    double t0 = Now();
+    for (int i = 0; i < count; ++i)
+        host->InvalidateRect(&rects[i], 0);
+    ::UpdateWindow(PaintTarget(host));
+    GdiFlush();
+    FlushToDisplay();
     return Now() - t0;
 }
 

@@ -1,13 +1,15 @@
-// The game window's layout (title bar, its buttons, an empty browser area) in a real 1440x900
-// host window, repainted through its own WM_PAINT, against the floor of one full-frame BitBlt
-// from a DIB section to the same window.
+// The game window's layout ("dui_gamewnd" of the skin pack: the title bar, its buttons and the
+// browser element) in a real 1440x900 host window, repainted through its own WM_PAINT, against
+// the floor of one full-frame BitBlt from a DIB section to the same window.
 //
 //   host_frame_bench SKIN.zip [--frames N]
 //
 // SKIN.zip is the launcher's skin pack (build/res/skin.zip). Three repaints are timed: the
 // whole window invalidated, one button's rectangle (a hover), and two buttons at the ends of
 // the title bar's row (the hover moving from one to the other). Each is rendered by the paint
-// engine and presented by the host's paint handler.
+// engine and presented by the host into a DC of its window, the ratio the targets are for; and
+// once more through the window's WM_PAINT, which adds the system's paint cycle. Every time
+// includes handing the window's pixels on to the display.
 #include "BenchHost.h"
 #include "DMDIBHelper.h"
 #include "DUIWindow.h"
@@ -21,21 +23,6 @@ namespace {
 
 const int kWidth = 1440;
 const int kHeight = 900;
-
-// The game window's layout with its browser's place left empty.
-const char kGameLayout[] =
-    "<dm initsize=\"1440,900\" minsize=\"1024,768\" maxsize=\"-1,-1\" bresize=\"1\" btranslucent=\"0\""
-    " alpha=\"0xff\" title=\"Qorvane\">"
-    "<root clrbg=\"#20262eff\"><window pos=\"1,0,-1,-1\" bfocusable=\"1\">"
-    "<window pos=\"0,0,-0,@30\" bdrag=\"1\" skin=\"wnd_game_title\">"
-    "<window name=\"btn_refresh\" pos=\"-372,4,@80,@21\" skin=\"btn_refresh\"/>"
-    "<window name=\"btn_clear_cache\" pos=\"-282,4,@72,@21\" skin=\"btn_clear_cache\"/>"
-    "<window name=\"btn_bosskey\" pos=\"-200,4,@94,@21\" skin=\"btn_bosskey\"/>"
-    "<window name=\"btn_min\" pos=\"-72,13,@17,@4\" skin=\"btn_min\"/>"
-    "<window name=\"btn_restore\" pos=\"-49,6,@21,@18\" bvisible=\"0\" skin=\"btn_restore\"/>"
-    "<window name=\"btn_max\" pos=\"-49,7,@21,@16\" skin=\"btn_max\"/>"
-    "<window name=\"btn_close\" pos=\"-22,7,@16,@16\" skin=\"btn_close\"/>"
-    "</window></window></root></dm>";
 
 } // namespace
 
@@ -51,8 +38,7 @@ int main(int argc, char** argv)
         return 1;
 
     DMSmartPtrT<DMHWnd> host(new DMHWnd);
-    HWND h = host->CreateFromBuffer(kGameLayout, sizeof(kGameLayout) - 1, L"bench", WS_POPUP | WS_CLIPCHILDREN, 0,
-                                    0, 0, 0, 0, nullptr, nullptr);
+    HWND h = host->Create(L"dui_gamewnd");
     DUIWindow* first = h ? host->FindChildByName(L"btn_refresh") : nullptr;
     DUIWindow* last = h ? host->FindChildByName(L"btn_close") : nullptr;
     if (!first || !last) {
@@ -65,43 +51,65 @@ int main(int argc, char** argv)
     const RECT one[1] = {first->GetWindowRectRef()};
     const RECT two[2] = {first->GetWindowRectRef(), last->GetWindowRectRef()};
 
-    // The floor: the same frame's bytes copied to the window once.
+    // The floor: one frame's bytes copied to the whole window, the browser's window included.
     void* bits = nullptr;
     HBITMAP dib = DMDIBHelper::NewDIB32(kWidth, kHeight, &bits);
     HDC dcMem = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dcMem, dib);
     memset(bits, 0x5A, (size_t)kWidth * kHeight * 4);
 
-    std::vector<double> full, dirty1, dirty2, floor;
+    // Each kind of repaint twice: rendered and presented by the host, and through WM_PAINT.
+    const struct
+    {
+        const char* name;
+        const RECT* rects;
+        int count;
+        const char* target;
+    } kinds[] = {
+        {"full frame", &client, 1, "5"},
+        {"one button dirty", one, 1, "1"},
+        {"two buttons dirty", two, 2, "2"},
+    };
+    const int nKinds = sizeof(kinds) / sizeof(kinds[0]);
+    std::vector<double> present[nKinds], paint[nKinds], floor;
     HDC dc = GetDC(h);
+    HDC dcWhole = GetDCEx(h, nullptr, DCX_CACHE);   // not clipped by the browser's window
     for (int n = 0; n < frames + 3; ++n) {
-        double tFull = TimedRepaint(host, &client, 1);
-        double tOne = TimedRepaint(host, one, 1);
-        double tTwo = TimedRepaint(host, two, 2);
+        double t[2 * nKinds];
+        for (int k = 0; k < nKinds; ++k) {
+            t[2 * k] = TimedRenderAndPresent(host, kinds[k].rects, kinds[k].count, dc);
+            Pump();
+            t[2 * k + 1] = TimedPaint(host, kinds[k].rects, kinds[k].count);
+            Pump();
+        }
         double t0 = Now();
-        BitBlt(dc, 0, 0, kWidth, kHeight, dcMem, 0, 0, SRCCOPY);
+        BitBlt(dcWhole, 0, 0, kWidth, kHeight, dcMem, 0, 0, SRCCOPY);
         GdiFlush();
+        FlushToDisplay();
         double tFloor = Now() - t0;
+        // What the floor drew over the browser's window goes again.
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Pump();
         if (n < 3)
             continue;   // warm-up
-        full.push_back(tFull);
-        dirty1.push_back(tOne);
-        dirty2.push_back(tTwo);
+        for (int k = 0; k < nKinds; ++k) {
+            present[k].push_back(t[2 * k]);
+            paint[k].push_back(t[2 * k + 1]);
+        }
         floor.push_back(tFloor);
     }
+    ReleaseDC(h, dcWhole);
     ReleaseDC(h, dc);
 
     double base = Median(floor);
     printf("host frame, game window layout %ldx%ld, %d frames (medians, ms; targets in brackets)\n", client.right,
            client.bottom, frames);
-    printf("  full frame: render + present       %8.3f   ratio %.2f [5]\n", Median(full) * 1e3,
-           Ratio(Median(full), base));
-    printf("  one button dirty (%ldx%ld)          %8.3f   ratio %.2f [1]\n", one[0].right - one[0].left,
-           one[0].bottom - one[0].top, Median(dirty1) * 1e3, Ratio(Median(dirty1), base));
-    printf("  two buttons dirty                  %8.3f   ratio %.2f [2]\n", Median(dirty2) * 1e3,
-           Ratio(Median(dirty2), base));
-    printf("  floor: one full BitBlt to window   %8.3f\n", base * 1e3);
+    for (int k = 0; k < nKinds; ++k) {
+        double a = Median(present[k]), b = Median(paint[k]);
+        printf("  %-18s render + present %8.3f   ratio %5.2f [%s]   through WM_PAINT %8.3f   ratio %5.2f\n",
+               kinds[k].name, a * 1e3, Ratio(a, base), kinds[k].target, b * 1e3, Ratio(b, base));
+    }
+    printf("  floor: one full-window BitBlt      %8.3f\n", base * 1e3);
 
     SelectObject(dcMem, old);
     DeleteDC(dcMem);

@@ -1,7 +1,7 @@
 // The login window's layout ("dui_loginwnd" of the skin pack) in a real translucent 1092x762
-// host: one button's repaint, rendered and pushed with a layered update, against the floor of
-// one layered update of the same window with a 1x1 dirty rectangle (the platform's fixed cost
-// of a layered update).
+// host: one button's repaint, rendered and pushed with a layered update (by the host, and once
+// more through its auxiliary window's WM_PAINT), against the floor of one layered update of the
+// same window with a 1x1 dirty rectangle (the platform's fixed cost of a layered update).
 //
 //   layered_frame_bench SKIN.zip [--frames N]
 //
@@ -55,9 +55,12 @@ int main(int argc, char** argv)
     }
     const RECT one[1] = {button->GetWindowRectRef()};
 
-    std::vector<double> dirty, floor;
+    std::vector<double> present, paint, floor;
     for (int n = 0; n < frames + 3; ++n) {
-        double tOne = TimedRepaint(host, one, 1);
+        double tPresent = TimedRenderAndPresent(host, one, 1, nullptr);
+        Pump();
+        double tPaint = TimedPaint(host, one, 1);
+        Pump();
 
         RECT wr;
         GetWindowRect(h, &wr);
@@ -70,21 +73,25 @@ int main(int argc, char** argv)
         double t0 = Now();
         update(h, &info);
         GdiFlush();
+        FlushToDisplay();
         double tFloor = Now() - t0;
         Pump();
         if (n < 3)
             continue;   // warm-up
-        dirty.push_back(tOne);
+        present.push_back(tPresent);
+        paint.push_back(tPaint);
         floor.push_back(tFloor);
     }
 
     RECT client;
     GetClientRect(h, &client);
-    double base = Median(floor);
+    double base = Median(floor), a = Median(present), b = Median(paint);
     printf("layered frame, login window layout %ldx%ld, %d frames (medians, ms; target in brackets)\n",
            client.right, client.bottom, frames);
-    printf("  one button dirty (%ldx%ld)           %8.3f   ratio %.2f [1.5]\n", one[0].right - one[0].left,
-           one[0].bottom - one[0].top, Median(dirty) * 1e3, Ratio(Median(dirty), base));
+    printf("  one button dirty (%ldx%ld) render + present %8.3f   ratio %5.2f [1.5]   through WM_PAINT %8.3f"
+           "   ratio %5.2f\n",
+           one[0].right - one[0].left, one[0].bottom - one[0].top, a * 1e3, Ratio(a, base), b * 1e3,
+           Ratio(b, base));
     printf("  floor: a 1x1 dirty layered update   %8.3f\n", base * 1e3);
 
     host->DestroyWindow();

@@ -47,8 +47,11 @@ private:
     DMSmartPtrT<IDMRender> m_pRender;
     DMSmartPtrT<IDMRegion> m_pInvalidRegion;
     DMSmartPtrT<IDMCanvas> m_pMemCanvas;
-    // What a fragmented area's rectangles are drawn into one by one; kept between renders.
-    DMReusedCanvas m_PieceCanvas;
+    // A fragmented area is drawn piece by piece when it has at most this many rectangles.
+    static const int kMaxPieces = 9;
+    // What a fragmented area's rectangles are drawn into, one canvas for each place in the
+    // order, kept between renders: the same repaint comes again with the same sizes.
+    DMReusedCanvas m_PieceCanvas[kMaxPieces];
     DMSmartPtrT<IDMRegion> m_pPieceRegion;
     bool m_bPending;
     bool m_bOnlyOneRectEnabled;

@@ -1,8 +1,8 @@
-// Partial repaints of the game window's layout in a real opaque host: with the back buffer
-// filled with garbage first, a repaint of some rectangles gives inside them exactly what a
-// full repaint gives and leaves every other pixel alone; the window shows what a full repaint
-// shows, because only what was repainted is copied to it; the same holds for the
-// colour-adjusted copy of the back buffer.
+// Partial repaints of the game window's layout ("dui_gamewnd" of the launcher's skin pack, its
+// browser included) in a real opaque host: with the back buffer filled with garbage first, a
+// repaint of some rectangles gives inside them exactly what a full repaint gives and leaves
+// every other pixel alone; the window shows what a full repaint shows, because only what was
+// repainted is copied to it; the same holds for the colour-adjusted copy of the back buffer.
 //
 //   window_hwnd_repaint_test SKIN.zip
 #include "DMHWnd.h"
@@ -19,21 +19,6 @@ using namespace wintest;
 namespace {
 
 std::wstring g_pack;
-
-// The game window's layout without its browser, whose place stays empty (the root's colour).
-const wchar_t kGameLayout[] =
-    L"<dm initsize=\"1200,240\" minsize=\"1024,200\" maxsize=\"-1,-1\" bresize=\"1\" btranslucent=\"0\""
-    L" alpha=\"0xff\" title=\"Qorvane\">"
-    L"<root clrbg=\"#20262eff\"><window pos=\"1,0,-1,-1\" bfocusable=\"1\">"
-    L"<window pos=\"0,0,-0,@30\" bdrag=\"1\" skin=\"wnd_game_title\">"
-    L"<window name=\"btn_refresh\" pos=\"-372,4,@80,@21\" skin=\"btn_refresh\"/>"
-    L"<window name=\"btn_clear_cache\" pos=\"-282,4,@72,@21\" skin=\"btn_clear_cache\"/>"
-    L"<window name=\"btn_bosskey\" pos=\"-200,4,@94,@21\" skin=\"btn_bosskey\"/>"
-    L"<window name=\"btn_min\" pos=\"-72,13,@17,@4\" skin=\"btn_min\"/>"
-    L"<window name=\"btn_restore\" pos=\"-49,6,@21,@18\" bvisible=\"0\" skin=\"btn_restore\"/>"
-    L"<window name=\"btn_max\" pos=\"-49,7,@21,@16\" skin=\"btn_max\"/>"
-    L"<window name=\"btn_close\" pos=\"-22,7,@16,@16\" skin=\"btn_close\"/>"
-    L"</window></window></root></dm>";
 
 // Rectangles invalidated together, as controls ask for them.
 struct Dirty
@@ -57,18 +42,17 @@ protected:
         LoadPackAndGlobals(g_pack);
         if (HasFatalFailure())
             return;
-        std::string xml = Utf8(kGameLayout);
         host = new DMHWnd;
-        h = host->CreateFromBuffer(xml.data(), xml.size(), L"repaint", WS_POPUP | WS_CLIPCHILDREN, 0, 30, 40, 0, 0,
-                                   nullptr, nullptr);
+        h = host->Create(L"dui_gamewnd");
         ASSERT_TRUE(h);
+        ASSERT_TRUE(host->FindChildByName(L"wnd_browser"));
         ::SetWindowPos(h, HWND_TOPMOST, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         for (int i = 0; i < 200 && (host->GetDraw()->IsPending() || !host->GetCachedCanvas()); ++i) {
             Pump();
             ::Sleep(10);
         }
         ::GetClientRect(h, &client);
-        ASSERT_EQ(1200, client.right);
+        ASSERT_EQ(1440, client.right);
         ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
     }
     void TearDown() override
@@ -102,12 +86,13 @@ protected:
             {"over the top-left edge", {{-10, -10, 50, 40}}},
             {"one inside another", {{100, 0, 400, 100}, {150, 20, 200, 60}}},
             {"overlapping", {{100, 20, 300, 120}, {250, 60, 500, 200}}},
-            {"opposite corners", {{0, 0, 40, 30}, {1150, 200, 1200, 240}}},
+            {"opposite corners", {{0, 0, 40, 30}, {client.right - 50, client.bottom - 40, client.right, client.bottom}}},
+            {"the title bar and the browser", {{200, 10, 600, 60}}},
             {"the whole window", {client}},
         };
         Dirty many = {"twelve across", {}};
         for (int i = 0; i < 12; ++i)
-            many.rects.push_back({i * 100, i * 15, i * 100 + 30, i * 15 + 20});
+            many.rects.push_back({i * 120, i * 70, i * 120 + 30, i * 70 + 20});
         cases.push_back(many);
         return cases;
     }
@@ -143,16 +128,25 @@ protected:
             host->InvalidateRect(&r, 0);
         ::UpdateWindow(h);
     }
-    // The window shows the colours of pixels (its alpha aside).
+    // The window shows the colours of pixels (its alpha aside), where the browser's own
+    // window does not cover it.
     ::testing::AssertionResult Shows(const std::vector<DWORD>& pixels)
     {
+        Dirty covered = {"children", {}};
+        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            RECT rc;
+            ::GetWindowRect(c, &rc);
+            ::MapWindowPoints(nullptr, h, (POINT*)&rc, 2);
+            if (::IsWindowVisible(c))
+                covered.rects.push_back(rc);
+        }
         HDC dc = ::GetDC(h);
         Capture shot = Grab(dc, 0, 0, client.right, client.bottom);
         ::ReleaseDC(h, dc);
         if (shot.pixels.size() != pixels.size())
             return ::testing::AssertionFailure() << "the window cannot be read";
         return Matches(shot.pixels, client.right, [&](int x, int y, DWORD v) {
-            return (v & 0xFFFFFF) == (pixels[(size_t)y * client.right + x] & 0xFFFFFF);
+            return Inside(covered, x, y) || (v & 0xFFFFFF) == (pixels[(size_t)y * client.right + x] & 0xFFFFFF);
         });
     }
 
@@ -184,7 +178,7 @@ TEST_F(HostRepaint, PartialRepaintEqualsTheFullOneInsideAndTouchesNothingOutside
 {
     Repaint({client});
     const std::vector<DWORD> full = Pixels(paint);
-    ASSERT_EQ((size_t)1200 * 240, full.size());
+    ASSERT_EQ((size_t)client.right * client.bottom, full.size());
     const int width = client.right;
 
     for (const Dirty& d : Cases()) {

@@ -10,7 +10,6 @@ namespace {
 
 const int kFragmentMargin = 100;   // a box this much smaller than the canvas is drawn piecewise
 const int kMinPieces = 2;
-const int kMaxPieces = 9;
 
 inline int Wid(const RECT& rc) { return rc.right - rc.left; }
 inline int Hei(const RECT& rc) { return rc.bottom - rc.top; }
@@ -50,7 +49,8 @@ DMDrawImpl::DMDrawImpl()
 
 DMDrawImpl::~DMDrawImpl()
 {
-    m_PieceCanvas.Release();
+    for (DMReusedCanvas& c : m_PieceCanvas)
+        c.Release();
     m_pPieceRegion.Release();
     m_pMemCanvas.Release();
     m_pInvalidRegion.Release();
@@ -170,7 +170,7 @@ int DMDrawImpl::Render(DUIWindow* pWndRoot)
             // Small canvases per piece, so that what lies between the pieces is not drawn.
             for (int i = 0; i < pieces.GetCount(); i++) {
                 RECT rc = pieces[i];
-                IDMCanvas* temp = m_PieceCanvas.Get(m_pRender, Wid(rc), Hei(rc));
+                IDMCanvas* temp = m_PieceCanvas[i].Get(m_pRender, Wid(rc), Hei(rc));
                 if (!temp)
                     continue;
                 DMSmartPtrT<IDMMetaFile> tempFont;
