@@ -1,5 +1,6 @@
 // Shapes and text through the temporary surface, and the two operations outside it.
 #include "CanvasFixture.h"
+#include "WinTool.h"
 
 #include <string>
 
@@ -438,6 +439,32 @@ TEST_F(CanvasDraw, DrawTextEdgeCases)
     SIZE ab = {};
     c->MeasureText(L"ab", -1, &ab);
     EXPECT_EQ(ab.cx, two.cx);
+}
+
+// Formats the platform must never see from the canvas: DT_MODIFYSTRING would write the
+// shortened text into the caller's buffer (past its end when the ellipsis is longer than the
+// text), and two ellipsis flags abort the process in a rectangle narrower than a character.
+TEST_F(CanvasDraw, DrawTextNeitherWritesIntoTheTextNorPassesTwoEllipses)
+{
+    IDMCanvas* c = Make(60, 20);
+    const UINT formats[] = {
+        DT_MODIFYSTRING | DT_END_ELLIPSIS, DT_MODIFYSTRING | DT_PATH_ELLIPSIS | DT_SINGLELINE,
+        DT_MODIFYSTRING | DT_WORD_ELLIPSIS | DT_CALCRECT, DT_END_ELLIPSIS | DT_PATH_ELLIPSIS,
+        DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS | DT_WORDBREAK, DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_CALCRECT,
+    };
+    // Texts whose blocks the ellipsis overflows, and a path that a path ellipsis shortens.
+    const wchar_t* const texts[] = {L"W", L"Wi", L"WWWWW", L"C:\\dir\\sub\\file.txt"};
+    for (UINT format : formats) {
+        for (const wchar_t* text : texts) {
+            for (int width : {1, 3, 12}) {
+                DMString s(text);
+                RECT rc = {0, 0, width, 20};
+                c->DrawText(s, s.GetLength(), &rc, format);
+                EXPECT_STREQ(text, (const wchar_t*)s) << std::hex << format << " width " << std::dec << width;
+                ASSERT_TRUE(wintool::AllHeapsValid()) << std::hex << format << " width " << std::dec << width;
+            }
+        }
+    }
 }
 
 TEST_F(CanvasDraw, TextOutDrawsInsideItsExtent)

@@ -10,6 +10,7 @@
 #include "DMResZipImpl.h"
 #include "DMSmartPtrT.h"
 #include "DMStyleImpl.h"
+#include "DMTextFormat.h"
 #include "DUIFontPool.h"
 #include "DUISkinPool.h"
 #include "IDMReg.h"
@@ -204,12 +205,36 @@ TEST_F(Style, TextAlignFlags)
     EXPECT_EQ(0x1u, Align({{L"valign", L"top"}, {L"align", L"center"}}));
     // A text mode wins whatever the other three say.
     EXPECT_EQ(0x10u, Align({{L"textmode", L"0x10"}, {L"align", L"right"}, {L"bdot", L"1"}}));
-    EXPECT_EQ((UINT)-3, Align({{L"textmode", L"-3"}}));
     // Unknown words leave the alignment as it was; the listed words match in any case.
     EXPECT_EQ(0x26u, Align({{L"align", L"right"}, {L"align", L"justify"}}));
     EXPECT_EQ(0x25u, Align({{L"valign", L"centre"}, {L"align", L""}}));
     EXPECT_EQ(0x0u, Align({{L"align", L"LEFT"}, {L"valign", L"Top"}}));
     EXPECT_EQ(1, Make({})->GetTextAlign(nullptr));
+}
+
+// A text mode keeps only the flags the toolkit supports, with at most one ellipsis; what is
+// left of it wins as above, and nothing left means the alignment attributes apply.
+TEST_F(Style, TextModeKeepsTheSupportedFlagsAndOneEllipsis)
+{
+    struct Case
+    {
+        const wchar_t* mode;
+        UINT format;
+    } cases[] = {
+        {L"0x18025", DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_CENTER},   // DT_MODIFYSTRING dropped
+        {L"0xC025", DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_CENTER},    // end ellipsis over path
+        {L"0x4C001", DT_END_ELLIPSIS | DT_CENTER},                               // over both others
+        {L"0x44010", DT_PATH_ELLIPSIS | DT_WORDBREAK},                           // path over word
+        {L"0x40000", DT_WORD_ELLIPSIS},
+        {L"0x425", DT_SINGLELINE | DT_VCENTER | DT_CENTER},                      // DT_CALCRECT dropped
+        {L"0x2A0A", DT_EDITCONTROL | DT_NOPREFIX | DT_EXTERNALLEADING | DT_BOTTOM | DT_RIGHT},
+        {L"-3", DMTEXTMODE_MASK & ~(DT_RIGHT | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)},
+        {L"0x10000", 0x25u},   // nothing supported: the default alignment
+        {L"0x80", 0x25u},      // DT_TABSTOP alone
+        {L"0x201000", 0x25u},  // DT_PREFIXONLY and DT_INTERNAL
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.format, Align({{L"textmode", c.mode}})) << wintool::Narrow(c.mode);
 }
 
 TEST_F(Style, ColoursFallBackToStateZero)

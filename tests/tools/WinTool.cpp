@@ -512,6 +512,21 @@ std::string Narrow(const std::wstring& wide)
     return utf8;
 }
 
+bool AllHeapsValid()
+{
+    std::vector<HANDLE> heaps(64);
+    DWORD n = GetProcessHeaps((DWORD)heaps.size(), heaps.data());
+    if (n > heaps.size()) {
+        heaps.resize(n);
+        n = GetProcessHeaps((DWORD)heaps.size(), heaps.data());
+    }
+    for (DWORD i = 0; i < n && i < heaps.size(); ++i) {
+        if (!HeapValidate(heaps[i], 0, nullptr))
+            return false;
+    }
+    return n > 0;
+}
+
 std::wstring WindowsPath(const std::wstring& unixPath)
 {
     if (unixPath.empty() || unixPath[0] != L'/')

@@ -133,6 +133,13 @@ bool MouseUp(MouseButton button = MouseButton::Left);
 bool Click(POINT screen, MouseButton button = MouseButton::Left, int count = 1);
 
 // ---------------------------------------------------------------------------------------
+// The process
+
+// HeapValidate of every heap of this process, whole (the C runtime's among them): false at
+// the first damaged one.
+bool AllHeapsValid();
+
+// ---------------------------------------------------------------------------------------
 // Paths and strings
 
 std::wstring Widen(const std::string& utf8);

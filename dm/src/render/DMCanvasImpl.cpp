@@ -3,6 +3,7 @@
 #include "DMBrushImpl.h"
 #include "DMFontImpl.h"
 #include "DMRegionImpl.h"
+#include "DMTextFormat.h"
 
 #include <intrin.h>
 #include <math.h>
@@ -1035,6 +1036,7 @@ int DMCanvasImpl::DrawText(const wchar_t* lpString, int nCount, RECT* lpRect, UI
     int nLen = TextLength(lpString, nCount);
     if (nLen == 0)
         return DM_ECODE_FAIL;
+    uFormat = DMPlatformTextFlags(uFormat);
     if (uFormat & DT_CALCRECT) {
         ::DrawTextW(m_dcMem, lpString, nLen, lpRect, uFormat);
         return DM_ECODE_OK;

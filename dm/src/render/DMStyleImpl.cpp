@@ -1,6 +1,7 @@
 #include "DMStyleImpl.h"
 
 #include "DMFunctions.h"
+#include "DMTextFormat.h"
 
 #include <string.h>
 #include <wchar.h>
@@ -162,7 +163,9 @@ int DMStyleImpl::SetAttribute(const wchar_t* name, const wchar_t* value, bool bL
     } else if ((state = StateOf(name, kFontNames)) >= 0) {
         SetFont((UINT)state, value);
     } else if (IsAttrName(name, DUIStyleAttr::INT_textmode)) {
-        AttrParseInt(value, &m_nTextMode);
+        int mode = 0;
+        if (AttrParseInt(value, &mode) == DM_ECODE_OK)
+            m_nTextMode = (int)DMTextModeFlags((UINT)mode);
     } else if (IsAttrName(name, DUIStyleAttr::OPTION_align)) {
         if (0 == _wcsicmp(value, L"left"))
             m_uAlign = 0;
