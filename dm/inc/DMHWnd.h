@@ -151,7 +151,10 @@ protected:
     void OnTimer(UINT_PTR idEvent);
     void OnMove(int x, int y);
     LRESULT OnMouseMove(WPARAM wParam, int x, int y);
-    void OnMouseLeave();
+    // Takes the message's parameters: without them it would override the root control's own
+    // DUI handler of that name, and the container's leave sent to the hovered root would come
+    // back here without end.
+    void OnMouseLeave(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetCursor(HWND hWnd, UINT nHitTest, UINT uMsg);
     LRESULT OnNcCalcSize(BOOL bCalcValidRects, LPARAM lParam);
@@ -166,6 +169,9 @@ protected:
     // The back buffer changed in rc: the colour-adjusted copy must follow there.
     void MarkCanvasChanged(const RECT& rc);
 
+    // A creation that made no window leaves the host on no list: the answer is null.
+    HWND CreationFailed();
+    void ForgetMainWindow();
     // Creation once the layout is loaded (or was not): set-up, drop target, bookkeeping.
     HWND FinishCreate();
     // The old tooltip leaves the loop and its popup goes before the reference does.

@@ -84,6 +84,14 @@ enum DUIWndRelation : int {
 // GetChildLayoutRect's answer for a control whose children are not clipped to it.
 const int DM_ECODE_NOCLIPCHILD = 9;
 
+// The most levels a control tree may have, its root the first: far beyond any real layout, and
+// shallow enough for every walk of the tree (building, layout, painting, hit tests, focus,
+// destruction) to recurse on the thread's stack. Deeper elements of a layout are not built.
+const int DUIWND_MAX_NESTING = 256;
+// The most elements that "sub" includes may add to one build of a tree, each include counted
+// as one: past it, further includes and their elements are skipped.
+const int DUIWND_MAX_SUB_ELEMENTS = 4096;
+
 // What PushDrawState replaced on a canvas, for PopDrawState; callers create it empty.
 struct DUIDrawEnviron
 {
@@ -223,7 +231,8 @@ public:
 
     // ---- tree ----
     // 1 for a null child, a child that still has a parent, this control or one of its
-    // ancestors, or an "after" that is not a child followed by another; nothing changes then.
+    // ancestors, a child whose subtree would reach deeper than DUIWND_MAX_NESTING levels, or
+    // an "after" that is not a child followed by another; nothing changes then.
     int InsertChild(DUIWindow* pChild, DUIWindow* pAfter = DUIWND_LAST);
     // The reference goes back to the caller; nothing is sent or repainted.
     int RemoveChild(DUIWindow* pChild);
@@ -232,6 +241,10 @@ public:
     DUIWindow* GetWindow(int iCode) const;
     DUIWindow* GetParent() const { return m_pParent; }
     DUIWindow* GetTopWindow() const;
+    // The control's level in its tree: 1 for a root.
+    int GetLevel() const;
+    // The levels of the subtree this control heads: 1 without children.
+    int GetSubtreeLevels() const;
     int GetChildrenCount() const { return m_nChildrenCount; }
     // 1 when the owner chain of pOwner leads back here.
     int SetOwner(DUIWindow* pOwner);

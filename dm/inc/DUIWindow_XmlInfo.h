@@ -72,6 +72,8 @@ private:
     // The styles being applied right now, innermost last, so a style that names itself
     // (directly or through others) is applied once.
     DMStringArray m_StyleChain;
+    // What is left of the applications that one outermost style may bring about.
+    int m_nStyleBudget = 0;
 };
 
 } // namespace DM

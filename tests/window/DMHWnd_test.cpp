@@ -1,8 +1,10 @@
 // Host windows under the display: the attribute record, creation from layouts and buffers,
 // the style bits of resizable, fixed and translucent hosts, re-initialisation with a tooltip,
-// and the message map: hit test, min/max, timers and input handed to the container.
+// and the message map: hit test, min/max, timers and input handed to the container; a failed
+// creation leaves nothing registered, and a layout nested far too deep lives within the limit.
 #include "DMHWnd.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "DMMsgLoopTool.h"
@@ -497,4 +499,112 @@ TEST_F(HostTest, DisabledControlsTipIsShown)
     ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(150, 80));
     EXPECT_EQ("hide", TestTip::Log().back());
     host->DestroyWindow();
+}
+
+// A creation that makes no window, whatever stopped it, leaves the host on no list: not the
+// pool's main windows, no tooltip filter in the loop, nothing on the run stack. Created
+// properly later, the host is listed until its window goes; one released without ever having
+// a window leaves no entry either.
+TEST_F(HostTest, FailedCreationLeavesNothingRegistered)
+{
+    const char xml[] = "<dm regtip=\"testtip\"><root><window/></root></dm>";
+    const size_t size = sizeof(xml) - 1;
+    const DMArrayT<DUIWND>& mains = s_pool->GetMainWindows();
+    const int before = mains.GetCount();
+    HWND noSuchWindow = reinterpret_cast<HWND>(0x7FFF0);
+    ASSERT_FALSE(::IsWindow(noSuchWindow));
+    struct Case
+    {
+        const char* what;
+        std::function<HWND(RecordingHost*)> create;
+    } cases[] = {
+        {"no buffer", [&](RecordingHost* h) { return h->CreateFromBuffer(nullptr, size, L"x", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr); }},
+        {"size 0", [&](RecordingHost* h) { return h->CreateFromBuffer(xml, 0, L"x", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr); }},
+        {"no layout name", [&](RecordingHost* h) { return h->CreateEx(nullptr, L"x", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr); }},
+        {"no such parent", [&](RecordingHost* h) {
+             return h->CreateFromBuffer(xml, size, L"x", WS_CHILD, 0, 0, 0, 10, 10, noSuchWindow, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        RecordingHost* host = NewHost();
+        EXPECT_EQ(nullptr, c.create(host)) << c.what;
+        EXPECT_EQ(-1, mains.Find(host->GetDUIWnd())) << c.what;
+        EXPECT_EQ(before, mains.GetCount()) << c.what;
+    }
+    EXPECT_TRUE(TestTip::Made().empty());
+    EXPECT_EQ(1, app->FindRunWnd(nullptr));
+
+    RecordingHost* again = hosts.back();
+    HWND h = again->CreateFromBuffer(xml, size, L"x", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_GE(mains.Find(again->GetDUIWnd()), 0);
+    EXPECT_EQ(1u, TestTip::Made().size());
+    again->DestroyWindow();
+    EXPECT_EQ(-1, mains.Find(again->GetDUIWnd()));
+
+    DUIWND hNever = 0;
+    {
+        DMSmartPtrT<DMHWnd> never(new DMHWnd);
+        hNever = never->GetDUIWnd();
+        EXPECT_GE(mains.Find(hNever), 0);
+    }
+    EXPECT_EQ(-1, mains.Find(hNever));
+    EXPECT_EQ(before, mains.GetCount());
+}
+
+// The mouse leaving the window while it is over the root itself (no control there) ends the
+// hover. The root's own leave handler must not lead back to the window's.
+TEST_F(HostTest, MouseLeavingOverTheBareRootEndsTheHover)
+{
+    const char xml[] = "<dm initsize=\"100,80\"><root/></dm>";
+    DMSmartPtrT<DMHWnd> host(new DMHWnd);
+    HWND h = host->CreateFromBuffer(xml, sizeof(xml) - 1, L"bare", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(h);
+    ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(host->GetDUIWnd(), host->GetHoverHandle());
+    EXPECT_TRUE(host->GetState() & DUIWNDSTATE_Hover);
+    ::SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(0u, host->GetHoverHandle());
+    EXPECT_FALSE(host->GetState() & DUIWNDSTATE_Hover);
+    host->DestroyWindow();
+}
+
+// A layout nested 100,000 levels deep is built to the deepest level a tree may have; the
+// window is laid out, painted, hit, tabbed through and destroyed within it.
+TEST_F(HostTest, DeeplyNestedLayoutIsBuiltToTheLimitAndLives)
+{
+    const int kLevels = 100000;
+    std::string xml = "<dm initsize=\"300,200\"><root>";
+    for (int i = 0; i < kLevels; ++i)
+        xml += "<window pos=\"0,0,-0,-0\" bfocusable=\"1\">";
+    for (int i = 0; i < kLevels; ++i)
+        xml += "</window>";
+    xml += "<window name=\"after\" pos=\"0,0,@20,@20\"/></root></dm>";
+    DMSmartPtrT<DMHWnd> host(new DMHWnd);
+    HWND h = host->CreateFromBuffer(xml.data(), xml.size(), L"deep", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(DUIWND_MAX_NESTING, host->GetSubtreeLevels());
+    DUIWindow* deepest = host;
+    while (DUIWindow* next = deepest->GetWindow(GDW_FIRSTCHILD))
+        deepest = next;
+    EXPECT_EQ(DUIWND_MAX_NESTING, deepest->GetLevel());
+    EXPECT_EQ(Str(0, 0, 300, 200), RectOf(deepest));
+    EXPECT_EQ(Str(0, 0, 20, 20), RectOf(host->FindChildByName(L"after")));
+
+    ::ShowWindow(h, SW_SHOWNOACTIVATE);
+    ::UpdateWindow(h);
+    ::SetWindowPos(h, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(Str(0, 0, 200, 150), RectOf(deepest));
+    ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(deepest->GetDUIWnd(), host->GetHoverHandle());
+    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(deepest->GetDUIWnd(), host->GetFocusMgr().GetFocusedHandle());
+    for (int i = 0; i < 3; ++i)
+        ::SendMessageW(h, WM_KEYDOWN, VK_TAB, 1);
+    EXPECT_NE(deepest->GetDUIWnd(), host->GetFocusMgr().GetFocusedHandle());
+    ::SendMessageW(h, WM_MOUSELEAVE, 0, 0);
+    host->DestroyWindow();
+    EXPECT_EQ(0, host->GetChildrenCount());
 }

@@ -1,7 +1,7 @@
 // Control trees built from layout XML through the registry, with a resource pack of the test's
 // own: the game window's tree from the launcher's pack laid out, tags and the registry types,
-// unknown tags, "sub" includes and their self-inclusion, failing creation, and the attribute
-// chain with styles.
+// unknown tags, "sub" includes and their self-inclusion, the nesting limit and the include
+// budget, failing creation, and the attribute chain with styles and their budget.
 //
 //   window_xml_test SKIN.zip
 #include "WinTool.h"
@@ -24,6 +24,32 @@ class TestIe : public ProbeWnd
     DMDECLARE_CLASS_NAME(TestIe, ProbeWnd, L"ie", L"window", REGTYPE_WINDOW)
 };
 
+// A control that builds a tree of its own while it is created (as one that makes a host of
+// its own does): the tree of layout item "small" under a root of its own.
+class NestedBuildWnd : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(NestedBuildWnd, ProbeWnd, L"nestedbuild", L"window", REGTYPE_WINDOW)
+public:
+    static int& BuiltChildren()
+    {
+        static int n = -1;
+        return n;
+    }
+    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (uMsg == WM_CREATE) {
+            DMXmlDocument doc;
+            const char xml[] = "<root><sub src=\"small\"/></root>";
+            doc.LoadFromBuffer(xml, sizeof(xml) - 1);
+            DMSmartPtrT<DUIWindow> other(new ProbeWnd);
+            other->InitFromXml(doc.FirstChild());
+            BuiltChildren() = other->GetChildrenCount();
+            other->SendDuiMessage(WM_DESTROY);
+        }
+        return ProbeWnd::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+    }
+};
+
 class Xml : public WindowApp
 {
 protected:
@@ -32,8 +58,10 @@ protected:
         WindowApp::SetUp();
         DMRegHelperT<TestButton> button;
         DMRegHelperT<TestIe> ie;
+        DMRegHelperT<NestedBuildWnd> nested;
         ASSERT_EQ(0, app->Register(button, true));
         ASSERT_EQ(0, app->Register(ie, true));
+        ASSERT_EQ(0, app->Register(nested, true));
     }
     static std::string Children(DUIWindow* w)
     {
@@ -165,6 +193,71 @@ TEST_F(Xml, SelfIncludingSubIsExpandedOnce)
     EXPECT_EQ(32, root->GetChildrenCount());
     EXPECT_NE(nullptr, root->FindChildByName(L"w31"));
     EXPECT_EQ(nullptr, root->FindChildByName(L"w32"));
+    Destroy(root);
+}
+
+// Elements below the deepest level are not built, "sub" includes there add nothing, and the
+// rest of the window is built; the tree is laid out and destroyed within the limit.
+TEST_F(Xml, ElementsNestedBeyondTheLimitAreNotBuilt)
+{
+    MemRes::Put(L"layout", L"inc", L"<sub><probe name=\"included\"/></sub>");
+    std::wstring xml = L"<root>";
+    for (int i = 0; i < DUIWND_MAX_NESTING + 50; ++i)
+        xml += L"<probe name=\"d" + std::to_wstring(i + 2) + L"\" pos=\"0,0,-0,-0\"><sub src=\"inc\"/>";
+    for (int i = 0; i < DUIWND_MAX_NESTING + 50; ++i)
+        xml += L"</probe>";
+    xml += L"<probe name=\"after\" pos=\"0,0,10,10\"/></root>";
+    DMSmartPtrT<DUIWindow> root = Build(xml, &kRoot);
+
+    // The chain ends at the deepest level; each control above it has its include as well.
+    DUIWindow* w = root->FindChildByName(L"d2");
+    ASSERT_TRUE(w);
+    for (int level = 2; level < DUIWND_MAX_NESTING; ++level) {
+        ASSERT_EQ(2, w->GetChildrenCount()) << level;
+        ASSERT_STREQ(L"included", w->GetWindow(GDW_FIRSTCHILD)->GetName());
+        w = w->GetWindow(GDW_LASTCHILD);
+    }
+    EXPECT_EQ(DUIWND_MAX_NESTING, w->GetLevel());
+    EXPECT_STREQ((L"d" + std::to_wstring(DUIWND_MAX_NESTING)).c_str(), w->GetName());
+    EXPECT_EQ(0, w->GetChildrenCount());
+    EXPECT_EQ(Str(kRoot), RectOf(w));
+    EXPECT_EQ(Str(0, 0, 10, 10), RectOf(root->FindChildByName(L"after")));
+    Destroy(root);
+}
+
+// "sub" includes that fan out (each item including the next twice, 2^16 elements unbounded)
+// stop at the budget of one build; the layout's own elements after them are built, and the
+// next build, or one made meanwhile for another tree, has a budget of its own.
+TEST_F(Xml, IncludesStopAtTheBudgetOfTheBuild)
+{
+    for (int i = 0; i < 16; ++i) {
+        std::wstring next = L"f" + std::to_wstring(i + 1);
+        MemRes::Put(L"layout", L"f" + std::to_wstring(i),
+                    L"<sub><probe/><sub src=\"" + next + L"\"/><sub src=\"" + next + L"\"/></sub>");
+    }
+    for (int round = 0; round < 2; ++round) {
+        DMSmartPtrT<DUIWindow> root = Build(L"<root><sub src=\"f0\"/><probe name=\"after\"/></root>");
+        // Each include and each element of an include takes one from the budget: here five
+        // for every control built.
+        EXPECT_GT(root->GetChildrenCount(), DUIWND_MAX_SUB_ELEMENTS / 5) << round;
+        EXPECT_LE(root->GetChildrenCount(), DUIWND_MAX_SUB_ELEMENTS) << round;
+        EXPECT_STREQ(L"after", root->GetWindow(GDW_LASTCHILD)->GetName());
+        Destroy(root);
+    }
+
+    // One wide include spends the budget to the last element; a later include adds nothing.
+    std::wstring wide = L"<sub>";
+    for (int i = 0; i < DUIWND_MAX_SUB_ELEMENTS + 100; ++i)
+        wide += L"<probe/>";
+    MemRes::Put(L"layout", L"wide", wide + L"</sub>");
+    MemRes::Put(L"layout", L"small", L"<sub><probe name=\"small\"/></sub>");
+    DMSmartPtrT<DUIWindow> root = Build(L"<root><sub src=\"wide\"/><sub src=\"small\"/><probe name=\"after\"/>"
+                                        L"<nestedbuild/></root>");
+    // The include takes one, its elements the rest; "after" and the last are the layout's own.
+    EXPECT_EQ((DUIWND_MAX_SUB_ELEMENTS - 1) + 2, root->GetChildrenCount());
+    EXPECT_EQ(nullptr, root->FindChildByName(L"small"));
+    EXPECT_STREQ(L"after", root->GetWindow(GDW_LASTCHILD)->GetWindow(GDW_PREVSIBLING)->GetName());
+    EXPECT_EQ(1, NestedBuildWnd::BuiltChildren());
     Destroy(root);
 }
 
@@ -306,6 +399,30 @@ TEST_F(Xml, NamedStylesApplyFirstAndNeverLoop)
     EXPECT_EQ(0, u->SetAttribute(L"style", L"s1", false));
     EXPECT_STREQ(L"from style", u->GetXmlInfo()->m_strText);
     EXPECT_TRUE(host.invalidations.empty());
+    Destroy(root);
+}
+
+// Styles that each name the next one three times would apply 3^15 times over: the
+// applications one style brings about are bounded, the chain is still followed to its end,
+// and the element's own attributes still win.
+TEST_F(Xml, StylesNamingStylesManyTimesStopAtTheirBudget)
+{
+    std::wstring styles = L"<style>";
+    for (int i = 0; i < 16; ++i) {
+        std::wstring next = L"z" + std::to_wstring(i + 1);
+        styles += L"<s id=\"z" + std::to_wstring(i) + L"\"";
+        if (i < 15)
+            styles += L" style=\"" + next + L"\" Style=\"" + next + L"\" STYLE=\"" + next + L"\"";
+        else
+            styles += L" tipxmlid=\"deepest\"";
+        styles += L"/>";
+    }
+    AddStyles(styles + L"</style>");
+    DMSmartPtrT<DUIWindow> root = Build(L"<root><probe name=\"c\" style=\"z0\" text=\"own\"/></root>");
+    DUIWindow* c = root->FindChildByName(L"c");
+    ASSERT_TRUE(c);
+    EXPECT_STREQ(L"deepest", c->GetXmlInfo()->m_strTipXmlId);
+    EXPECT_STREQ(L"own", c->GetXmlInfo()->m_strText);
     Destroy(root);
 }
 

@@ -1,5 +1,6 @@
-// The control tree: insertion and removal, look-up, hit testing, the state bits and their
-// propagation, the check events, the draw state and the attribute chain with its answers.
+// The control tree: insertion and removal (within the nesting limit), look-up, hit testing,
+// the state bits and their propagation, the check events, the draw state and the attribute
+// chain with its answers.
 #include "WindowTestApp.h"
 
 #include "DUISkinPool.h"
@@ -98,6 +99,39 @@ TEST_F(Tree, InsertPlacesChildrenAndRefusesForeignWindows)
     EXPECT_EQ(&host, leaf->GetContainer());
     Destroy(root);
     Destroy(other);
+}
+
+// No insertion makes a tree deeper than its limit: neither a leaf below the deepest level nor
+// a subtree that would reach below it.
+TEST_F(Tree, InsertRefusesToNestBeyondTheLimit)
+{
+    DMSmartPtrT<DUIWindow> root(Probe(L"root"));
+    DUIWindow* deepest = root;
+    for (int level = 2; level <= DUIWND_MAX_NESTING; ++level) {
+        ProbeWnd* w = Probe(L"w");
+        ASSERT_EQ(0, deepest->InsertChild(w)) << level;
+        deepest = w;
+    }
+    EXPECT_EQ(DUIWND_MAX_NESTING, deepest->GetLevel());
+    EXPECT_EQ(DUIWND_MAX_NESTING, root->GetSubtreeLevels());
+    DMSmartPtrT<DUIWindow> leaf(Probe(L"leaf"));
+    EXPECT_EQ(1, deepest->InsertChild(leaf));
+    EXPECT_EQ(nullptr, leaf->GetParent());
+
+    // A two-level subtree fits under the level above the deepest's parent, not below it.
+    DMSmartPtrT<DUIWindow> pair(Probe(L"pair"));
+    ProbeWnd* under = Probe(L"under");
+    ASSERT_EQ(0, pair->InsertChild(under));
+    EXPECT_EQ(2, pair->GetSubtreeLevels());
+    DUIWindow* above = deepest->GetParent()->GetParent();
+    EXPECT_EQ(1, deepest->GetParent()->InsertChild(pair));
+    ASSERT_EQ(0, above->InsertChild(pair));
+    pair->AddRef();   // the tree took the reference the smart pointer holds
+    EXPECT_EQ(DUIWND_MAX_NESTING, under->GetLevel());
+    EXPECT_EQ(DUIWND_MAX_NESTING, root->GetSubtreeLevels());
+    Destroy(root);
+    pair.Release();
+    leaf.Release();
 }
 
 TEST_F(Tree, MessagesNestAndBroadcastsReachTheWholeTree)

@@ -52,6 +52,8 @@ DMHWnd::DMHWnd()
 
 DMHWnd::~DMHWnd()
 {
+    // A host that never had a window, or whose window went without WM_DESTROY.
+    ForgetMainWindow();
     if (m_pMsgLoop) {
         m_pMsgLoop->Release();
         m_pMsgLoop = nullptr;
@@ -77,11 +79,11 @@ HWND DMHWnd::CreateEx(const wchar_t* lpszLayout, const wchar_t* lpszWindowName, 
 {
     if (!m_hWnd) {
         if (!lpszLayout)
-            return nullptr;
+            return CreationFailed();
         DMAppData* data = DMAppData::getSingletonPtr();
         if (!data || !DMCWnd::CreateWindowEx(data->GetClassAtom(bShadow), lpszWindowName, dwStyle, dwExStyle, x, y,
                                              cx, cy, hWndParent, lpParam))
-            return nullptr;
+            return CreationFailed();
         LoadLayout(lpszLayout);
     }
     return FinishCreate();
@@ -93,18 +95,34 @@ HWND DMHWnd::CreateFromBuffer(const void* pXml, size_t size, const wchar_t* lpsz
 {
     if (!m_hWnd) {
         if (!pXml || !size)
-            return nullptr;
+            return CreationFailed();
         DMAppData* data = DMAppData::getSingletonPtr();
         if (!data || !DMCWnd::CreateWindowEx(data->GetClassAtom(bShadow), lpszWindowName, dwStyle, dwExStyle, x, y,
                                              cx, cy, hWndParent, lpParam))
-            return nullptr;
+            return CreationFailed();
         LoadLayoutFromBuffer(pXml, size);
     }
     return FinishCreate();
 }
 
+HWND DMHWnd::CreationFailed()
+{
+    ForgetMainWindow();
+    return nullptr;
+}
+
+void DMHWnd::ForgetMainWindow()
+{
+    if (DUIWndPool* pool = DUIWndPool::GetPool())
+        pool->RemoveMainWindow(GetDUIWnd());
+}
+
 HWND DMHWnd::FinishCreate()
 {
+    // Listed again after a creation that failed before.
+    DUIWndPool* pool = DUIWndPool::GetPool();
+    if (pool && pool->GetMainWindows().Find(GetDUIWnd()) < 0)
+        pool->AddMainWindow(GetDUIWnd());
     InitHostWindow();
     // Fails without OLE; the window then takes no drops.
     ::RegisterDragDrop(m_hWnd, &m_DropTarget);

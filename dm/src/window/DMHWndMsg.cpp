@@ -78,7 +78,7 @@ BOOL DMHWnd::RunMsgMap(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult
         lResult = OnMouseMove(wParam, SignedX(lParam), SignedY(lParam));
         break;
     case WM_MOUSELEAVE:
-        OnMouseLeave();
+        OnMouseLeave(wParam, lParam);
         lResult = 0;
         break;
     case WM_MOUSEWHEEL:
@@ -183,8 +183,7 @@ void DMHWnd::OnDestroy()
     if (m_dummyWnd.IsWindow())
         m_dummyWnd.DestroyWindow();
     ::RevokeDragDrop(m_hWnd);
-    if (DUIWndPool* pool = DUIWndPool::GetPool())
-        pool->RemoveMainWindow(GetDUIWnd());
+    ForgetMainWindow();
     AfterDestroy();
 }
 
@@ -241,7 +240,7 @@ LRESULT DMHWnd::OnMouseMove(WPARAM wParam, int x, int y)
     return 0;
 }
 
-void DMHWnd::OnMouseLeave()
+void DMHWnd::OnMouseLeave(WPARAM, LPARAM)
 {
     m_bTrackFlag = false;
     DispatchHostMessage(WM_MOUSELEAVE, 0, 0);

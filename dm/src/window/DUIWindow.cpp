@@ -104,10 +104,14 @@ int DUIWindow::InsertChild(DUIWindow* pChild, DUIWindow* pAfter)
     // the tree a cycle.
     if (!pChild || pChild->m_pParent)
         return DM_ECODE_FAIL;
+    int level = 0;
     for (const DUIWindow* p = this; p; p = p->m_pParent) {
         if (p == pChild)
             return DM_ECODE_FAIL;
+        ++level;
     }
+    if (level + pChild->GetSubtreeLevels() > DUIWND_MAX_NESTING)
+        return DM_ECODE_FAIL;
     DUIWindow* pPrev = nullptr;   // the new child goes after this one; null: first
     if (pAfter == DUIWND_LAST || pAfter == m_pLastChild) {
         pPrev = m_pLastChild;
@@ -184,6 +188,36 @@ DUIWindow* DUIWindow::GetTopWindow() const
     while (p->m_pParent)
         p = p->m_pParent;
     return const_cast<DUIWindow*>(p);
+}
+
+int DUIWindow::GetLevel() const
+{
+    int level = 1;
+    for (const DUIWindow* p = m_pParent; p; p = p->m_pParent)
+        ++level;
+    return level;
+}
+
+int DUIWindow::GetSubtreeLevels() const
+{
+    // Depth first along the links, without recursion: a tree handed in may be of any depth.
+    int deepest = 1, level = 1;
+    const DUIWindow* p = this;
+    for (;;) {
+        if (p->m_pFirstChild) {
+            p = p->m_pFirstChild;
+            if (++level > deepest)
+                deepest = level;
+            continue;
+        }
+        while (p != this && !p->m_pNextSibling) {
+            p = p->m_pParent;
+            --level;
+        }
+        if (p == this)
+            return deepest;
+        p = p->m_pNextSibling;
+    }
 }
 
 int DUIWindow::SetOwner(DUIWindow* pOwner)

@@ -11,26 +11,72 @@ namespace {
 const wchar_t kDesignerKey[] = L"7C3E9A41-2B6D-4F18-9E05-D4A2C81B6F37";
 const wchar_t kDesignerValue[] = L"E1F05B92-6C3A-47D8-B419-3A8D27C5E06B";
 
-// The "sub" includes being expanded on this thread, innermost on top. An item already on the
-// chain is not expanded again, so a layout that includes itself, directly or through others,
-// is built once; the depth is capped as well.
+// One build of a tree on this thread: the "sub" includes being expanded, innermost on top, and
+// what is left of the elements they may add. An item already on the chain is not expanded
+// again, so a layout that includes itself, directly or through others, is built once; the
+// chain's depth is capped, and the budget bounds includes that fan out. A build begins with
+// the first CreateChildren of a tree and is joined by those below it; a tree built meanwhile (a
+// control that makes a host of its own) has a build of its own.
 struct SubFrame
 {
     const DMString* key;
     SubFrame* prev;
 };
-thread_local SubFrame* t_pSubTop = nullptr;
-thread_local int t_nSubDepth = 0;
 const int kMaxSubDepth = 32;
 
-bool IsOnSubChain(const DMString& key)
+struct TreeBuild
 {
-    for (SubFrame* p = t_pSubTop; p; p = p->prev) {
-        if (0 == wcscmp(*p->key, key))
-            return true;
+    const DUIWindow* root;
+    SubFrame* top;
+    int depth;    // includes being expanded
+    int budget;   // elements includes may still add
+    TreeBuild* prev;
+
+    bool IsOnSubChain(const DMString& key) const
+    {
+        for (SubFrame* p = top; p; p = p->prev) {
+            if (0 == wcscmp(*p->key, key))
+                return true;
+        }
+        return false;
     }
-    return false;
-}
+    // Takes one element from the budget; false when it is spent.
+    bool Spend()
+    {
+        if (budget <= 0)
+            return false;
+        --budget;
+        return true;
+    }
+};
+thread_local TreeBuild* t_pBuild = nullptr;
+
+class TreeBuildScope
+{
+public:
+    explicit TreeBuildScope(const DUIWindow* root)
+    {
+        if (t_pBuild && t_pBuild->root == root) {
+            m_pBuild = t_pBuild;
+            return;
+        }
+        m_own = {root, nullptr, 0, DUIWND_MAX_SUB_ELEMENTS, t_pBuild};
+        m_pBuild = t_pBuild = &m_own;
+    }
+    ~TreeBuildScope()
+    {
+        if (m_pBuild == &m_own)
+            t_pBuild = m_own.prev;
+    }
+    TreeBuildScope(const TreeBuildScope&) = delete;
+    TreeBuildScope& operator=(const TreeBuildScope&) = delete;
+
+    TreeBuild& Build() { return *m_pBuild; }
+
+private:
+    TreeBuild m_own = {};
+    TreeBuild* m_pBuild;
+};
 
 bool IsDesignerMode()
 {
@@ -105,12 +151,17 @@ int DUIWindow::InitFromXml(DMXmlNode XmlNode)
 int DUIWindow::CreateChildren(DMXmlNode XmlNode)
 {
     DMApp* app = DMApp::getSingletonPtr();
-    if (!app)
+    // Elements below the deepest level are not built; the rest of the tree is.
+    if (!app || GetLevel() >= DUIWND_MAX_NESTING)
         return DM_ECODE_OK;
+    TreeBuildScope scope(GetTopWindow());
+    TreeBuild& build = scope.Build();
     AddRef();
     for (DMXmlNode node = XmlNode.FirstChild(); node.IsValid(); node = node.NextSibling()) {
         if (node.GetPugiNode().type() != pugi::node_element)
             continue;
+        if (build.depth > 0 && !build.Spend())
+            break;
         const wchar_t* tag = node.GetName();
         if (IsAttrName(tag, DUIWindowAttr::XMLNODE_sub)) {
             CreateSubChildren(node);
@@ -149,7 +200,8 @@ int DUIWindow::CreateSubChildren(DMXmlNode SubNode)
 
     DMString key = type + L":" + name;
     key.MakeLower();
-    if (t_nSubDepth >= kMaxSubDepth || IsOnSubChain(key))
+    TreeBuild* build = t_pBuild;
+    if (!build || build->depth >= kMaxSubDepth || build->IsOnSubChain(key) || !build->Spend())
         return DM_ECODE_FAIL;
 
     DMApp* app = DMApp::getSingletonPtr();
@@ -160,12 +212,12 @@ int DUIWindow::CreateSubChildren(DMXmlNode SubNode)
     if (!sub.IsValid())
         return DM_ECODE_FAIL;
 
-    SubFrame frame = {&key, t_pSubTop};
-    t_pSubTop = &frame;
-    ++t_nSubDepth;
+    SubFrame frame = {&key, build->top};
+    build->top = &frame;
+    ++build->depth;
     CreateChildren(sub);
-    --t_nSubDepth;
-    t_pSubTop = frame.prev;
+    --build->depth;
+    build->top = frame.prev;
     return DM_ECODE_OK;
 }
 

@@ -7,8 +7,11 @@ namespace DM {
 
 namespace {
 
-// Styles that name styles: deeper chains than this are cut.
+// Styles that name styles: deeper chains than this are cut, and one outermost style brings
+// about at most this many applications, so styles that each name the next several times do
+// not multiply without end.
 const int kMaxStyleDepth = 16;
+const int kMaxStyleApplications = 256;
 
 bool ReadRect(const wchar_t* value, RECT& field)
 {
@@ -175,8 +178,11 @@ int DUIWindow_XmlInfo::OnAttributeStyle(const wchar_t* lpszValue)
     // A style may name a style; one already being applied is not applied again.
     DMString key(lpszValue);
     key.MakeLower();
-    if (m_StyleChain.GetCount() >= kMaxStyleDepth || m_StyleChain.Find(key) >= 0)
+    if (m_StyleChain.GetCount() == 0)
+        m_nStyleBudget = kMaxStyleApplications;
+    if (m_StyleChain.GetCount() >= kMaxStyleDepth || m_StyleChain.Find(key) >= 0 || m_nStyleBudget <= 0)
         return DM_ECODE_FAIL;
+    --m_nStyleBudget;
     if (!m_StyleChain.Add(key))
         return DM_ECODE_FAIL;
     // Keep ourselves alive: an attribute may make the owner drop its record.
