@@ -10,6 +10,14 @@ namespace DM {
 
 class DMHWnd;
 
+// The longest side a host window is given from its layout: the size messages carry 16-bit
+// sizes, read signed, and the display cannot make longer windows.
+const LONG DMHWND_MAX_EXTENT = 32767;
+inline LONG DMClampExtent(LONG v)
+{
+    return v > DMHWND_MAX_EXTENT ? DMHWND_MAX_EXTENT : v;
+}
+
 DMATTR_GROUP(DMHWndAttr,
              SIZE_initsize, SIZE_minsize, SIZE_maxsize, bool_bresize, bool_btranslucent, BYTE_alpha,
              INT_h, INT_s, INT_l, RECT_maxinset, STRING_title, STRING_regtip, STRING_regdraw,

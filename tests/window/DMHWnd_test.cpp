@@ -608,3 +608,37 @@ TEST_F(HostTest, DeeplyNestedLayoutIsBuiltToTheLimitAndLives)
     host->DestroyWindow();
     EXPECT_EQ(0, host->GetChildrenCount());
 }
+
+// Sizes far beyond any screen from a layout ("initsize", "minsize", "maxsize", "maxinset")
+// are held to the longest side a host window may have: the display cannot make longer
+// windows (it ends the process), and the size messages carry 16-bit sizes.
+TEST_F(HostTest, HugeLayoutSizesAreHeldToTheLongestWindowSide)
+{
+    const char* const layouts[] = {
+        "<dm initsize=\"100000,2147483647\"><root/></dm>",
+        "<dm btranslucent=\"1\" initsize=\"2147483647,40000\"><root/></dm>",
+        "<dm bresize=\"1\" minsize=\"40000,1609378328\"><root/></dm>",
+        "<dm btranslucent=\"1\" bresize=\"1\" minsize=\"1609378328,-1395777717\"><root/></dm>",
+        "<dm bresize=\"1\" maxsize=\"2147483647,70000\" maxinset=\"-99999,-99999,-99999,-99999\"><root/></dm>",
+    };
+    for (const char* xml : layouts) {
+        SCOPED_TRACE(xml);
+        DMSmartPtrT<DMHWnd> host(new DMHWnd);
+        HWND h = host->CreateFromBuffer(xml, strlen(xml), L"huge", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);
+        ASSERT_TRUE(h);
+        ::ShowWindow(h, SW_SHOWNOACTIVATE);
+        ::UpdateWindow(h);
+        RECT wr;
+        ::GetWindowRect(h, &wr);
+        EXPECT_LE(wr.right - wr.left, DMHWND_MAX_EXTENT);
+        EXPECT_LE(wr.bottom - wr.top, DMHWND_MAX_EXTENT);
+        MINMAXINFO mmi = {};
+        ::SendMessageW(h, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+        for (const POINT& pt : {mmi.ptMaxSize, mmi.ptMinTrackSize, mmi.ptMaxTrackSize}) {
+            EXPECT_LE(pt.x, DMHWND_MAX_EXTENT);
+            EXPECT_LE(pt.y, DMHWND_MAX_EXTENT);
+        }
+        EXPECT_TRUE(host->DestroyWindow());
+        EXPECT_FALSE(::IsWindow(h));
+    }
+}

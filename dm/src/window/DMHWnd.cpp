@@ -225,6 +225,7 @@ int DMHWnd::InitHostWindow()
     ::GetClientRect(m_hWnd, &rcClient);
     if (::IsRectEmpty(&rcClient)) {
         SIZE sz = info ? info->m_szInit : SIZE{200, 200};
+        sz = {DMClampExtent(sz.cx), DMClampExtent(sz.cy)};
         // Its WM_SIZE sizes the canvas and lays the tree out.
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, sz.cx, sz.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {

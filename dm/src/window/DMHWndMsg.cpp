@@ -173,6 +173,10 @@ void DMHWnd::OnGetMinMaxInfo(LPMINMAXINFO lpMMI)
         lpMMI->ptMaxTrackSize.x = m_pHWndXmlInfo->m_szMax.cx;
     if (m_pHWndXmlInfo->m_szMax.cy != -1)
         lpMMI->ptMaxTrackSize.y = m_pHWndXmlInfo->m_szMax.cy;
+    for (POINT* pt : {&lpMMI->ptMaxSize, &lpMMI->ptMinTrackSize, &lpMMI->ptMaxTrackSize}) {
+        pt->x = DMClampExtent(pt->x);
+        pt->y = DMClampExtent(pt->y);
+    }
 }
 
 void DMHWnd::OnDestroy()

@@ -46,6 +46,8 @@ int DMHWnd_XmlInfo::SetLimit(SIZE& field, const wchar_t* value, bool bLoading, b
             if (m_szMax.cy != -1 && h > m_szMax.cy)
                 nh = m_szMax.cy;
         }
+        nw = DMClampExtent(nw);
+        nh = DMClampExtent(nh);
         if (nw != w || nh != h) {
             // MoveWindow takes parent-client coordinates for a child; hosts are top-level.
             ::MoveWindow(m_pOwner->m_hWnd, rc.left, rc.top, nw, nh, TRUE);
