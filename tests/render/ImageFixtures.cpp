@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 
 #include "DMImgDecoderImpl.h"
+#include "WinTool.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -17,16 +18,8 @@ std::wstring Image(const char* name)
 
 Bytes ReadAll(const std::wstring& path)
 {
-    Bytes out;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return out;
-    BYTE buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    fclose(f);
-    return out;
+    std::string bytes = wintool::ReadFileBytes(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 bool WriteAll(const std::wstring& path, const Bytes& data)

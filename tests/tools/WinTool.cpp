@@ -1,6 +1,7 @@
 #include "WinTool.h"
 
 #include <shellapi.h>
+#include <stdio.h>
 
 #include <utility>
 
@@ -572,6 +573,20 @@ std::wstring ModuleDir()
     std::wstring path = ModulePath();
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::string bytes;
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (!f)
+        return bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        bytes.append(buf, n);
+    fclose(f);
+    return bytes;
 }
 
 std::vector<std::wstring> ListFiles(const std::wstring& dir)

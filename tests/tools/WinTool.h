@@ -153,6 +153,8 @@ std::wstring WindowsPath(const std::wstring& unixPath);
 std::wstring ModulePath();
 std::wstring ModuleDir();
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
 // Names (not paths) of the plain files in dir.
 std::vector<std::wstring> ListFiles(const std::wstring& dir);
 // Deletes dir with everything under it; true when it is gone.
