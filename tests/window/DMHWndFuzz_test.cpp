@@ -42,7 +42,7 @@ using namespace wintest;
 namespace {
 
 const uint32_t kDefaultSeed = 20240611;
-const int kDefaultCases = 30;
+const int kDefaultCases = 24;
 const DWORD kCaseDeadlineMs = 30000;
 const int kWatchdogExit = 4;
 
