@@ -366,9 +366,14 @@ private:
         case 3: {
             if (!e.parent() || e.parent().type() == pugi::node_document)
                 break;
-            // Bounded by the size of what is copied.
-            int size = (int)Elements(e).size();
-            int n = std::min(1 + Below(Chance(20) ? 300 : 8), std::max(1, 20000 / size));
+            // Bounded by the size of what is copied, and to a few copies of a browser element:
+            // each is a WebBrowser control of the system's, about 0.1 s apiece to make here.
+            std::vector<pugi::xml_node> copied = Elements(e);
+            bool browser = std::any_of(copied.begin(), copied.end(),
+                                       [](pugi::xml_node n) { return 0 == _wcsicmp(n.name(), L"ie"); });
+            int n = std::min(1 + Below(Chance(20) ? 300 : 8), std::max(1, 20000 / (int)copied.size()));
+            if (browser)
+                n = std::min(n, 4);
             for (int i = 0; i < n; ++i)
                 e.parent().insert_copy_after(e, e);
             Note(what, "duplicate " + at + " x" + std::to_string(n));
@@ -570,8 +575,9 @@ protected:
             Pump(loop);
         }
 
-        // Clicks on controls, and at random points. The button-up is queued before the
-        // button-down so that a "bdrag" control's move loop ends at once.
+        // Clicks on controls, and at random points. Each click is queued whole before any of
+        // it is dispatched, so the move loop that a "bdrag" control starts on the button-down
+        // finds the button-up waiting and ends at once.
         std::vector<DUIWindow*> controls = Controls(host, 2000);
         for (int i = 0; i < 5; ++i) {
             POINT pt = {m.Below(1700) - 50, m.Below(1100) - 50};
@@ -579,12 +585,9 @@ protected:
                 const RECT& rc = controls[(size_t)m.Below((int)controls.size())]->GetWindowRectRef();
                 pt = {rc.left / 2 + rc.right / 2, rc.top / 2 + rc.bottom / 2};
             }
-            LPARAM lp = MAKELPARAM(pt.x, pt.y);
-            ::PostMessageW(h, WM_MOUSEMOVE, 0, lp);
-            ::PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-            ::PostMessageW(h, WM_LBUTTONUP, 0, lp);
+            PostClickAt(h, pt);
             if (m.Chance(30))
-                ::PostMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), lp);
+                ::PostMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(pt.x, pt.y));
             Pump(loop);
         }
         for (int i = 0; i < 3; ++i) {

@@ -52,17 +52,23 @@ inline std::string RectOf(DUIWindow* w)
     return w ? Str(w->GetWindowRectRef()) : std::string("(null)");
 }
 
-// A press and release at the middle of the control of root named name, posted to the host
-// window hWnd as the mouse sends them.
+// A press and release at a point of the host window hWnd's client area, posted as the mouse
+// sends them.
+inline void PostClickAt(HWND hWnd, POINT pt)
+{
+    LPARAM lp = MAKELPARAM(pt.x, pt.y);
+    ::PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
+    ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
+}
+
+// The same at the middle of the control of root named name.
 inline void PostClick(HWND hWnd, DUIWindow* root, const wchar_t* name)
 {
     DUIWindow* w = root ? root->FindChildByName(name) : nullptr;
     ASSERT_TRUE(w) << Utf8(name);
     const RECT& rc = w->GetWindowRectRef();
-    LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    ::PostMessageW(hWnd, WM_MOUSEMOVE, 0, pt);
-    ::PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
-    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, pt);
+    PostClickAt(hWnd, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
 // Layout items, kept as UTF-8 text under "type:name".
