@@ -207,11 +207,13 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3On
     file->Release();
     link->Release();
 
-    // Minimise, and back.
+    // Minimise, and back: the owned browser popup goes and comes with the window.
     PostClick(login, kMinimiseButton);
     EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsIconic(h) != FALSE; }, login));
-    ShowWindow(login, SW_RESTORE);
+    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsWindowVisible(h) == FALSE; }, browser));
+    PostMessageW(login, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return !IsIconic(h) && IsWindowVisible(h); }, login));
+    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsWindowVisible(h) != FALSE; }, browser));
 
     // Closed through the system's command: neither a game entry nor a confirmed close.
     PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
