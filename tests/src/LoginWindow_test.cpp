@@ -1,16 +1,21 @@
-// The login window in-process, from the launcher's own skin pack, with a web element of the
+// The login window in-process, from the launcher's own skin pack. With a web element of the
 // test's own in its real-window browser element: its window, the start page, the game-entry
 // capture by navigation, the window.external table with its trust check, the page reports of
-// minimise and a confirmed close, and a missing layout.
+// minimise and a confirmed close, and a missing layout. With Wine's own WebBrowser: the popup
+// holds the browser, and a page's window.external calls reach the window through the
+// element's external object, called directly and from Wine's JScript engine, while the trust
+// check reads the browser's own address.
 //
 //   launcher_login_test SKIN.zip
 #include "LoginWindow.h"
 
 #include <functional>
 
+#include "DUIIE.h"
 #include "DUIRealIE.h"
 #include "FakeWebElement.h"
 #include "WinTool.h"
+#include "web/WebTestFakes.h"
 #include "window/SkinPackMain.h"
 #include "window/WindowTestApp.h"
 
@@ -30,6 +35,7 @@ const UINT kStepMs = 50;
 // The steps a test runs inside the window's loop, one per timer tick; a run that never ends
 // is ended by the safety net, so a fault fails instead of hanging.
 std::vector<std::function<void()>> g_steps;
+std::function<void()> g_currentStep;
 bool g_timedOut = false;
 
 void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
@@ -38,9 +44,15 @@ void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
         ::KillTimer(nullptr, id);
         return;
     }
-    std::function<void()> step = g_steps.front();
+    g_currentStep = g_steps.front();
     g_steps.erase(g_steps.begin());
-    step();
+    g_currentStep();
+}
+
+// Called by a step that waits for something: it runs again at the next tick.
+void StepAgain()
+{
+    g_steps.insert(g_steps.begin(), g_currentStep);
 }
 
 void CALLBACK SafetyNet(HWND, UINT, UINT_PTR, DWORD)
@@ -84,7 +96,9 @@ HWND FindOtherWindow(std::vector<HWND> known)
     return search.found;
 }
 
-class LoginTest : public WindowApp
+// Login windows from the launcher's pack with the real-window browser element around the
+// toolkit's own web element (Wine's WebBrowser).
+class LoginFixture : public WindowApp
 {
 protected:
     void SetUp() override
@@ -94,12 +108,7 @@ protected:
         if (HasFatalFailure())
             return;
         DMRegHelperT<DUIRealIE> realie;
-        DMRegHelperT<FakeWeb> web;
         ASSERT_EQ(0, app->Register(realie, true));
-        ASSERT_EQ(0, app->Register(web, true));
-        FakeWeb::Calls().clear();
-        FakeWeb::PageUrl() = kTrustedPage;
-        FakeWeb::Handler() = nullptr;
         g_steps.clear();
         g_timedOut = false;
     }
@@ -112,9 +121,9 @@ protected:
         windows.clear();
         WindowApp::TearDown();
     }
-    LoginWindow* New(const wchar_t* trusted = nullptr)
+    LoginWindow* New(const wchar_t* trusted = nullptr, const wchar_t* start = kStart, const wchar_t* prefix = kPrefix)
     {
-        windows.emplace_back(new LoginWindow(kStart, kPrefix, trusted));
+        windows.emplace_back(new LoginWindow(start, prefix, trusted));
         return windows.back();
     }
     // Created and initialised as its run does, without the run.
@@ -164,6 +173,23 @@ protected:
     }
 
     std::vector<DMSmartPtrT<LoginWindow>> windows;
+};
+
+// The same with a web element of the test's own in the browser popup.
+class LoginTest : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        DMRegHelperT<FakeWeb> web;
+        ASSERT_EQ(0, app->Register(web, true));
+        FakeWeb::Calls().clear();
+        FakeWeb::PageUrl() = kTrustedPage;
+        FakeWeb::Handler() = nullptr;
+    }
 };
 
 // A window.external call as a page's script makes it.
@@ -541,6 +567,123 @@ TEST_F(LoginTest, AnEntryWhileTheClosePopupIsOpenEndsBothRuns)
     EXPECT_STREQ(entry.c_str(), w->GetGameUrl());
     EXPECT_EQ("", Reports());
     EXPECT_EQ(nullptr, FindOtherWindow({}));
+}
+
+// Nothing listens on port 1 of the loopback address: the start page fails at once, and the
+// browser's address is then the start page.
+const wchar_t kLoopbackStart[] = L"http://127.0.0.1:1/wd/wd-qorv/index.htm";
+const wchar_t kLoopbackPrefix[] = L"http://127.0.0.1:1/slogin.php";
+
+// With Wine's own WebBrowser in the popup.
+class LoginBrowserTest : public LoginFixture
+{
+protected:
+    LoginWindow* NewOnLoopback(const wchar_t* trusted = nullptr) { return New(trusted, kLoopbackStart, kLoopbackPrefix); }
+    // A step that waits until the start page has failed, then runs then with the browser
+    // element and its inner web element.
+    static std::function<void()> OnceStartPageFailed(LoginWindow* w, std::function<void(DUIRealIE*, DUIIE*)> then)
+    {
+        return [w, then] {
+            DUIRealIE* browser = dynamic_cast<DUIRealIE*>(w->FindChildByName(L"wnd_browser"));
+            wchar_t url[256] = {};
+            if (!browser || FAILED(browser->GetUrl(url, 256)) || wcscmp(url, kLoopbackStart) != 0) {
+                StepAgain();
+                return;
+            }
+            then(browser, dynamic_cast<DUIIE*>(browser->GetPopup()->FindChildByName(L"ieObj", false)));
+        };
+    }
+};
+
+TEST_F(LoginBrowserTest, ThePopupHoldsTheBrowserAndAPlainIeIsRefusedInTheTranslucentHost)
+{
+    LoginWindow* login = NewOnLoopback();
+    int answer = RunWithSteps(login, {OnceStartPageFailed(login, [&](DUIRealIE* browser, DUIIE* inner) {
+        ASSERT_TRUE(inner);
+        HWND popup = browser->GetRealHwnd();
+        HWND ie = browser->GetIEHwnd();
+        EXPECT_EQ(inner->GetIEHwnd(), ie);
+        EXPECT_NE(popup, ie);
+        EXPECT_TRUE(::IsChild(popup, ie));
+        EXPECT_TRUE(::IsWindowVisible(ie));
+        EXPECT_EQ(login->m_hWnd, ::GetWindow(popup, GW_OWNER));
+        // The inner element fills the popup over the browser area.
+        RECT rcPopup, rcLogin;
+        ::GetWindowRect(popup, &rcPopup);
+        ::GetWindowRect(login->m_hWnd, &rcLogin);
+        EXPECT_EQ(Str(rcLogin.left + 345, rcLogin.top + 182, rcLogin.left + 976, rcLogin.top + 627), Str(rcPopup));
+        EXPECT_EQ(Str(0, 0, 631, 445), RectOf(inner));
+
+        // The same translucent host refuses a plain web element and takes a real-window one.
+        DMSmartPtrT<DMHWnd> host(new DMHWnd);
+        std::string xml = Utf8(L"<dm initsize=\"300,200\" btranslucent=\"1\"><root>"
+                               L"<ie name=\"plain\" pos=\"0,0,@100,@100\"/>"
+                               L"<realie name=\"real\" pos=\"100,0,@100,@100\"/></root></dm>");
+        ASSERT_TRUE(host->CreateFromBuffer(xml.data(), xml.size(), L"t", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr));
+        EXPECT_EQ(nullptr, host->FindChildByName(L"plain"));
+        DUIRealIE* real = dynamic_cast<DUIRealIE*>(host->FindChildByName(L"real"));
+        ASSERT_TRUE(real);
+        EXPECT_TRUE(::IsChild(real->GetRealHwnd(), real->GetIEHwnd()));
+        host->DestroyWindow();
+
+        ::PostMessageW(login->m_hWnd, WM_CLOSE, 0, 0);
+    })});
+    EXPECT_EQ(1, answer);
+    EXPECT_STREQ(L"", login->GetGameUrl());
+}
+
+TEST_F(LoginBrowserTest, APageEntersTheGameThroughTheExternalObjectAndFromScript)
+{
+    const std::wstring entry = std::wstring(kLoopbackPrefix) + L"?sid=Js1";
+    LoginWindow* login = NewOnLoopback();
+    HRESULT scriptAnswer = E_FAIL;
+    std::string error;
+    int answer = RunWithSteps(login, {OnceStartPageFailed(login, [&](DUIRealIE*, DUIIE* inner) {
+        ASSERT_TRUE(inner);
+        IDispatch* external = inner->GetExternal();
+        // Straight through the external object: the name, and a read of it.
+        LPOLESTR names[] = {const_cast<LPOLESTR>(L"WEEnterGame")};
+        DISPID id = 0;
+        EXPECT_EQ(S_OK, external->GetIDsOfNames(IID_NULL, names, 1, 0, &id));
+        EXPECT_EQ(LoginWindow::kDispIdEnterGame, id);
+        DISPPARAMS none = {nullptr, nullptr, 0, 0};
+        VARIANT result;
+        ::VariantInit(&result);
+        EXPECT_EQ(S_OK, external->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
+        EXPECT_EQ(VT_BOOL, V_VT(&result));
+        EXPECT_EQ(VARIANT_TRUE, V_BOOL(&result));
+        EXPECT_STREQ(L"", login->GetGameUrl());
+
+        // A page's script: the wrong letter case is no method, a number no URL; then the call.
+        EXPECT_TRUE(FAILED(webtest::RunPageScript(external, L"external.weentergame('http://127.0.0.1:1/x');")));
+        EXPECT_TRUE(FAILED(webtest::RunPageScript(external, L"external.WEEnterGame(42);")));
+        EXPECT_STREQ(L"", login->GetGameUrl());
+        std::wstring code = L"if (external.WEEnterGame !== true) throw new Error('read');"
+                            L"var r = external.WEEnterGame('" + entry + L"');"
+                            L"if (r !== true) throw new Error('answer ' + r);";
+        scriptAnswer = webtest::RunPageScript(external, code.c_str(), &error);
+    })});
+    EXPECT_EQ(S_OK, scriptAnswer) << error;
+    EXPECT_EQ(1, answer);
+    EXPECT_FALSE(login->IsClosedByUser());
+    EXPECT_STREQ(entry.c_str(), login->GetGameUrl());
+}
+
+TEST_F(LoginBrowserTest, APageOfAnUntrustedHostCannotEnterTheGame)
+{
+    // Only pages of another host are trusted: the start page's own host is not.
+    LoginWindow* login = NewOnLoopback(L"login.example.org");
+    HRESULT scriptAnswer = S_OK;
+    int answer = RunWithSteps(login, {OnceStartPageFailed(login, [&](DUIRealIE*, DUIIE* inner) {
+        ASSERT_TRUE(inner);
+        std::wstring code = L"external.WEEnterGame('" + std::wstring(kLoopbackPrefix) + L"?sid=x');";
+        scriptAnswer = webtest::RunPageScript(inner->GetExternal(), code.c_str());
+        EXPECT_STREQ(L"", login->GetGameUrl());
+        ::PostMessageW(login->m_hWnd, WM_CLOSE, 0, 0);
+    })});
+    EXPECT_TRUE(FAILED(scriptAnswer));
+    EXPECT_EQ(1, answer);
+    EXPECT_STREQ(L"", login->GetGameUrl());
 }
 
 // Without the skin pack's layout (MemRes holds none) the window would be blank: none stays.
