@@ -1,7 +1,10 @@
 // The launcher as a user meets it, run as the real executable: the login window with its
-// browser popup and desktop shortcut, minimise, the close popup, and every way the process ends without a
-// game window, with its exit code and message box.
+// browser popup and desktop shortcut, minimise, the close popup, every way the process ends
+// without a game window, with its exit code and message box, and the game entry from the login
+// page to the game window.
 // Arguments: the launcher, then the variants of LauncherFlowVariants.cmake in their order.
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -9,7 +12,11 @@
 #include "LauncherTestUtil.h"
 #include "WinTool.h"
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace wintool;
@@ -64,6 +71,108 @@ std::wstring DesktopShortcut()
     return std::wstring(desktop) + L"\\Qorvane.lnk";
 }
 
+// An HTTP server on a free loopback port that answers every request with 404 and keeps the
+// request lines: what a browser of the launcher asked for. A note, when set, is asked for at
+// each request and kept after its line.
+class LocalHttpServer {
+public:
+    LocalHttpServer()
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int len = sizeof(addr);
+        if (listener_ == INVALID_SOCKET || bind(listener_, (sockaddr*)&addr, sizeof(addr)) != 0
+            || listen(listener_, 8) != 0 || getsockname(listener_, (sockaddr*)&addr, &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LocalHttpServer()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (listener_ != INVALID_SOCKET)
+            closesocket(listener_);
+        WSACleanup();
+    }
+    int Port() const { return port_; }
+    void SetNote(std::function<std::string()> note)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        note_ = std::move(note);
+    }
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+    // Polls until a request has come; false when timeoutMs pass first.
+    bool WaitForRequest(DWORD timeoutMs)
+    {
+        DWORD start = GetTickCount();
+        while (Requests().empty()) {
+            if (GetTickCount() - start > timeoutMs)
+                return false;
+            Sleep(20);
+        }
+        return true;
+    }
+
+private:
+    void Serve()
+    {
+        while (!stop_) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(listener_, &set);
+            timeval tv = {0, 50000};
+            if (select(0, &set, nullptr, nullptr, &tv) <= 0)
+                continue;
+            SOCKET client = accept(listener_, nullptr, nullptr);
+            if (client == INVALID_SOCKET)
+                continue;
+            std::string request;
+            char buf[1024];
+            int n;
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384
+                   && (n = recv(client, buf, sizeof(buf), 0)) > 0)
+                request.append(buf, n);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                requests_.push_back(request.substr(0, request.find("\r\n")) + (note_ ? note_() : std::string()));
+            }
+            const char answer[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            send(client, answer, sizeof(answer) - 1, 0);
+            closesocket(client);
+        }
+    }
+
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::function<std::string()> note_;
+};
+
+// The string table block of ids 96 to 111 with 103, 104 and 105 set (the others empty).
+std::string StringBlock(const std::wstring& start, const std::wstring& prefix, const std::wstring& trusted)
+{
+    std::wstring block;
+    for (int id = 96; id < 112; ++id) {
+        std::wstring text = id == 103 ? start : id == 104 ? prefix : id == 105 ? trusted : std::wstring();
+        block += (wchar_t)text.size();
+        block += text;
+    }
+    return std::string(reinterpret_cast<const char*>(block.data()), block.size() * sizeof(wchar_t));
+}
+
 class LauncherFlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CoInitialize(nullptr); }
@@ -92,6 +201,22 @@ protected:
         while (GetTickCount() - start < kWaitMs && launcher.Running()) {
             for (const WindowInfo& w : ListWindows(launcher.Pid())) {
                 if (w.visible && w.hwnd != login && w.title == kTitle)
+                    return w.hwnd;
+            }
+            Sleep(20);
+        }
+        return nullptr;
+    }
+    // The game window: a visible window of the process titled like the login window, neither
+    // its size nor translucent.
+    static HWND WaitForGameWindow(const Process& launcher)
+    {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < kWaitMs && launcher.Running()) {
+            for (const WindowInfo& w : ListWindows(launcher.Pid())) {
+                SIZE size = WindowSize(w.hwnd);
+                if (w.visible && w.title == kTitle && (size.cx != kLoginSize.cx || size.cy != kLoginSize.cy)
+                    && !(GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_LAYERED))
                     return w.hwnd;
             }
             Sleep(20);
@@ -241,5 +366,66 @@ TEST_F(LauncherFlow, TheClosePopupCancelsOrConfirmsAndAConfirmedCloseEndsWith0)
     popup = WaitForPopup(launcher, login);
     ASSERT_TRUE(popup);
     PostClick(popup, kOkButton);
+    EXPECT_EQ(0u, ExitCode(launcher));
+}
+
+// The real launcher with a start page that begins with the game-entry prefix: its browser's
+// first navigation is the game entry, captured and cancelled, and the game window's browser
+// asks the server for exactly that URL. A close of the game window then ends with 0.
+TEST_F(LauncherFlow, AStartPageUnderThePrefixEntersTheGameAtExactlyThatUrl)
+{
+    LocalHttpServer server;
+    ASSERT_NE(0, server.Port());
+    const std::wstring base = L"http://127.0.0.1:" + std::to_wstring(server.Port());
+    const std::wstring prefix = base + L"/slogin.php";
+    const std::wstring entry = base + L"/SLogin.php?sid=E2E-Entry&user=%E7%8E%A9";
+    ScratchDir scratch(ModuleDir() + L"\\scratch-launcher-flow");
+    ASSERT_TRUE(scratch.Ok());
+    std::wstring exe = scratch.File(L"Qorvane.exe");
+    ASSERT_TRUE(CopyFileW(Launcher().c_str(), exe.c_str(), FALSE));
+    std::string strings = StringBlock(entry, prefix, L"");
+    ASSERT_TRUE(launchertest::ReplaceResource(exe, RT_STRING, MAKEINTRESOURCEW(103 / 16 + 1), &strings));
+
+    Process launcher;
+    ASSERT_TRUE(launcher.Start(QuoteArg(exe), std::wstring(), CREATE_SUSPENDED)) << launcher.LastError();
+    // Each request notes whether the login window was still there: its own browser must not ask.
+    DWORD pid = launcher.Pid();
+    server.SetNote([pid] {
+        for (const WindowInfo& w : ListWindows(pid)) {
+            if (w.title == kTitle && WindowSize(w.hwnd).cx == kLoginSize.cx && WindowSize(w.hwnd).cy == kLoginSize.cy)
+                return std::string(" while the login window exists");
+        }
+        return std::string();
+    });
+    ASSERT_TRUE(launcher.Resume());
+    ASSERT_TRUE(server.WaitForRequest(kWaitMs)) << "no request; running: " << launcher.Running();
+    // Only the game window asked, and for the captured URL as the page gave it.
+    const std::string expected = "GET " + Narrow(entry.substr(base.size())) + " HTTP/1.1";
+    for (const std::string& request : server.Requests())
+        EXPECT_EQ(expected, request);
+
+    // The login window is gone; the game window shows, and its close ends the run.
+    HWND game = WaitForGameWindow(launcher);
+    ASSERT_TRUE(game);
+    PostMessageW(game, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(0u, ExitCode(launcher));
+}
+
+// Only the login window needs the prefix: with string 104 empty a command line still opens the
+// game window, at that URL.
+TEST_F(LauncherFlow, AnEmptyPrefixDoesNotStopTheGameOfACommandLine)
+{
+    LocalHttpServer server;
+    ASSERT_NE(0, server.Port());
+    const std::string path = "/play?from=command-line";
+    Process launcher;
+    ASSERT_TRUE(launcher.Start(QuoteArg(VariantExe(kNoPrefix)) + L" http://127.0.0.1:" + std::to_wstring(server.Port())
+                               + Widen(path)))
+        << launcher.LastError();
+    HWND game = WaitForGameWindow(launcher);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(server.WaitForRequest(kWaitMs));
+    EXPECT_EQ("GET " + path + " HTTP/1.1", server.Requests().front());
+    PostMessageW(game, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(0u, ExitCode(launcher));
 }
