@@ -635,6 +635,12 @@ bool DMCanvasImpl::WritePixels(const RECT& rc, DWORD value)
     for (int i = 0; i < nCount; ++i) {
         const RECT& r = pRects[i];
         size_t nRow = (size_t)(r.right - r.left);
+        // Whole rows lie one after the other: one run for all of them.
+        if (r.left == 0 && r.right == nWidth) {
+            __stosd(reinterpret_cast<unsigned long*>(pBits + (size_t)r.top * nWidth), value,
+                    nRow * (size_t)(r.bottom - r.top));
+            continue;
+        }
         for (int y = r.top; y < r.bottom; ++y)
             __stosd(reinterpret_cast<unsigned long*>(pBits + (size_t)y * nWidth + r.left), value, nRow);
     }
