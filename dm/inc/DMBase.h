@@ -38,17 +38,18 @@ inline bool DMIsClassName(const wchar_t* name, const wchar_t* own)
     return name && own && 0 == _wcsicmp(name, own);
 }
 
-// The attribute protocol: result codes 0 handled, 1 not handled (the next handler is tried),
-// 2 repaint the control, 3 repaint its parent, 4 lay the parent out again and repaint it.
+// The attribute protocol: handlers answer DM_ECODE_OK (handled), DM_ECODE_FAIL (not handled: the
+// next handler is tried) or one of the DM_ECODE_ATTR_ codes (handled, with work to redo).
 // Operations stay in this order; the service interfaces add theirs behind DMBase's.
 class DMDataBase : public DMRefNum
 {
 public:
     // Takes the node's attributes: "style" first, then the others in document order, then
-    // AfterInitFromXml. 200 for an empty node, else 0 (the attributes' answers are not used).
+    // AfterInitFromXml. DM_ECODE_NOXMLNODE for an empty node, else DM_ECODE_OK (the attributes'
+    // answers are not used).
     virtual int InitFromXml(DMXmlNode XmlNode);
     // The answer is ignored by every caller.
-    virtual int BeforeSetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) { return 1; }
+    virtual int BeforeSetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) { return DM_ECODE_FAIL; }
     virtual int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading)
     {
         return SetDefaultAttribute(name, value, bLoading);
@@ -57,8 +58,8 @@ public:
     {
         return code;
     }
-    virtual int SetDefaultAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) { return 1; }
-    virtual int AfterInitFromXml(DMXmlNode XmlNode) { return 0; }
+    virtual int SetDefaultAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) { return DM_ECODE_FAIL; }
+    virtual int AfterInitFromXml(DMXmlNode XmlNode) { return DM_ECODE_OK; }
     virtual int QueryData(void* buffer, int size) { return DM_ECODE_NOTIMPL; }
 };
 

@@ -26,20 +26,20 @@ public:
     int SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd = nullptr) override;
     int GetCapture(DUIWND* phDUIWnd) override;
     int ReleaseCapture() override;
-    int RegisterDropTarget(DUIWND, IDropTarget*) override { return 5; }
-    int UnregisterDropTarget(DUIWND) override { return 5; }
-    int DispatchEvent(DMEventArgs*) override { return 5; }
-    int GetDrawObject(IDMDraw**) override { return 5; }
-    int GetCanvas(const RECT*, DWORD, IDMCanvas**) override { return 5; }
-    int ReleaseCanvas(const RECT*, DWORD, IDMCanvas*) override { return 5; }
+    int RegisterDropTarget(DUIWND, IDropTarget*) override { return DM_ECODE_NOTIMPL; }
+    int UnregisterDropTarget(DUIWND) override { return DM_ECODE_NOTIMPL; }
+    int DispatchEvent(DMEventArgs*) override { return DM_ECODE_NOTIMPL; }
+    int GetDrawObject(IDMDraw**) override { return DM_ECODE_NOTIMPL; }
+    int GetCanvas(const RECT*, DWORD, IDMCanvas**) override { return DM_ECODE_NOTIMPL; }
+    int ReleaseCanvas(const RECT*, DWORD, IDMCanvas*) override { return DM_ECODE_NOTIMPL; }
     HWND GetHostHwnd() override { return nullptr; }
-    int GetContainerRect(RECT*) override { return 5; }
-    int IsOpaque() override { return 5; }
-    int UpdateHostWindow() override { return 5; }
-    int RedrawNow() override { return 5; }
-    int InvalidateRect(const RECT*, DUIWND) override { return 5; }
-    int ClientToScreenRect(RECT*) override { return 5; }
-    int IsCanvasCurrent() override { return 5; }
+    int GetContainerRect(RECT*) override { return DM_ECODE_NOTIMPL; }
+    int IsOpaque() override { return DM_ECODE_NOTIMPL; }
+    int UpdateHostWindow() override { return DM_ECODE_NOTIMPL; }
+    int RedrawNow() override { return DM_ECODE_NOTIMPL; }
+    int InvalidateRect(const RECT*, DUIWND) override { return DM_ECODE_NOTIMPL; }
+    int ClientToScreenRect(RECT*) override { return DM_ECODE_NOTIMPL; }
+    int IsCanvasCurrent() override { return DM_ECODE_NOTIMPL; }
     IDMAccelMgr* GetAccelMgr() override { return &m_focusMgr; }
     int AddTimeline(IDMTimeline* pTimeline) override;
     int RemoveTimeline(IDMTimeline* pTimeline) override;

@@ -20,6 +20,12 @@ typedef DMPositionTag* DMPOSITION; // opaque place in a map or list; null: none
 enum DMCode : int {
     DM_ECODE_OK = 0,
     DM_ECODE_FAIL = 1,
+    // Attribute handlers: handled, and the control, its parent, or the parent's layout and
+    // paint must be redone. Turned into that work when set on a live control, ignored while
+    // loading from XML.
+    DM_ECODE_ATTR_REPAINT = 2,
+    DM_ECODE_ATTR_PARENTREPAINT = 3,
+    DM_ECODE_ATTR_RELAYOUT = 4,
     DM_ECODE_NOTIMPL = 5,        // the implementation does not support the operation
     DM_ECODE_SMALLBUF = 6,       // the buffer is too small
     DM_ECODE_NOXMLNODE = 200,    // no XML node to configure from

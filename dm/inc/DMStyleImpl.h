@@ -22,6 +22,16 @@ DMATTR_GROUP(DUIStyleAttr,
              FONT_font, FONT_fonthover, FONT_fontpush, FONT_fontdisable, FONT_fontnoactive,
              INT_textmode, OPTION_align, OPTION_valign, bool_bdot)
 
+// The alignments that "align" and "valign" choose.
+enum DMStyleAlign : UINT {
+    DMALIGN_LEFT = 0,
+    DMALIGN_CENTER = 256,
+    DMALIGN_RIGHT = 512,
+    DMALIGN_TOP = 0,
+    DMALIGN_MIDDLE = 4096,
+    DMALIGN_BOTTOM = 8192,
+};
+
 // A cursor made from a skin's bitmap. Styles that merge it share this one object, and the
 // handle is destroyed with the last reference, once.
 class DMSkinCursor : public DMRefNum
@@ -97,8 +107,8 @@ protected:
     DMSkinCursor* m_pSkinCursor = nullptr;   // set while the cursor was made from a skin: one reference
     BYTE m_byAlpha = 0xFF;
     int m_nTextMode = 0;
-    UINT m_uAlign = 256;     // 0 left, 256 centre, 512 right
-    UINT m_uVAlign = 4096;   // 0 top, 4096 middle, 8192 bottom
+    UINT m_uAlign = DMALIGN_CENTER;
+    UINT m_uVAlign = DMALIGN_MIDDLE;
     bool m_bDotted = false;
 };
 

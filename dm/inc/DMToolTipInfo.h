@@ -7,6 +7,13 @@
 
 namespace DM {
 
+// A tip's delay before it shows and its span on screen, unless the control says otherwise
+// ("tipdelay", "tipspan").
+const int DUITIP_DEFAULT_DELAY_MS = 500;
+const int DUITIP_DEFAULT_SPAN_MS = 5000;
+// "tipflags" unless the control gives its own; the tooltip does not read them.
+const RECT DUITIP_DEFAULT_FLAGS = {-1, 0, 0, 0};
+
 struct DMToolTipInfo
 {
     DMToolTipInfo()

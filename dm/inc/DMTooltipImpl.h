@@ -1,8 +1,6 @@
 // The toolkit's tooltip: a small always-on-top popup, made on the first tip it is handed. A
 // mouse move inside the tip's area arms the show timer; the tip then stays for its span, until
 // a click, or until the mouse leaves the area.
-//
-// Timers on the popup window: 1 the show delay, 2 the visible span.
 #pragma once
 
 #include "DMCWnd.h"
@@ -15,11 +13,13 @@ class DMTooltipImpl : public IDMToolTip, public DMCWnd
     DMDECLARE_CLASS_NAME(DMTooltipImpl, IDMToolTip, L"DMTooltipImpl", L"IDMToolTip", REGTYPE_TOOLTIP)
 public:
     enum {
-        kTimerDelay = 1,
-        kTimerSpan = 2,
+        kTimerDelay = 1,    // timers on the popup window: the show delay
+        kTimerSpan = 2,     // and the visible span
         kOffsetY = 24,      // the popup's top below the mouse point
         kPadding = 5,       // between the frame and the text, each side
         kWrapWidth = 500,   // lines wrap here
+        kMeasureHeight = 1000, // the text is measured in kWrapWidth by this
+        kFontHeight = -12,  // the tip font's character height
     };
 
     DMTooltipImpl();
@@ -66,7 +66,7 @@ protected:
     DMString m_strTip;
     RECT m_rcTarget;
     HFONT m_hFont;
-    bool m_bShowPending;   // timer 1 runs
+    bool m_bShowPending;   // the delay timer runs
 };
 
 } // namespace DM

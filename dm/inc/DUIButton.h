@@ -3,12 +3,19 @@
 // multi-line text, a fade-in on hover and an accelerator key that fires the same command.
 #pragma once
 
+#include "DMAttr.h"
 #include "DUIFocusMgr.h"
 #include "DUIWindow.h"
 #include "IDMSkin.h"
 #include "IDMTimeline.h"
 
 namespace DM {
+
+DMATTR_GROUP(DUIButtonAttr, bool_banimate, INT_animatesteps, bool_bmultilines, INT_lineinter, SKIN_iconskin,
+             ACCEL_accel)
+
+// A button's dialog code: it keeps neither Tab nor the system keys.
+const int DUIBUTTON_DLGCODE = 8;
 
 class DUIButton : public DUIWindow, public IDMTimeline, public IDMAccelHandler
 {
@@ -20,9 +27,9 @@ public:
     ~DUIButton() override;
 
     int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
-    // 0 also when the icon skin was reloaded.
+    // DM_ECODE_OK also when the icon skin was reloaded.
     int CheckUpdatedSkin(WPARAM wp, int iType) override;
-    int GetDlgCode() override { return 8; }
+    int GetDlgCode() override { return DUIBUTTON_DLGCODE; }
     bool NeedRedrawOnStateChange() override;
     // Starts the hover fade, or stops a running one.
     void OnStateChanged(DWORD dwOldState, DWORD dwNewState) override;
@@ -33,9 +40,12 @@ public:
     // false for a disabled or hidden button; else the command event fires.
     bool OnAccelPressed(const DUIAccel& accel) override;
 
-    // Parses and stores the accelerator, moving this button's registration to it. 0.
+    // Parses and stores the accelerator, moving this button's registration to it. DM_ECODE_OK.
     int SetAccel(const wchar_t* lpszAccel);
 
+    // The fade alpha while no fade runs, and where a fade starts.
+    static const BYTE kNoFade = 0xFF;
+    static const BYTE kFadeStart = 4;
     BYTE GetFadeAlpha() const { return m_byFadeAlpha; }
     int GetFadeStep() const { return m_nFadeStep; }
     DWORD GetAccel() const { return m_dwAccel; }
@@ -51,7 +61,7 @@ protected:
     void OnNcPaint(IDMCanvas* pCanvas) override;
     void OnButtonDestroy();
 
-    bool IsFading() const { return m_bAnimate && m_byFadeAlpha != 0xFF; }
+    bool IsFading() const { return m_bAnimate && m_byFadeAlpha != kNoFade; }
     void AdvanceFade();
     void StopFade();
     // The style alpha scaled by the fade: the alpha the faded parts are drawn with.

@@ -81,6 +81,10 @@ enum DUIWndRelation : int {
 #define DUIWND_FIRST (reinterpret_cast<::DM::DUIWindow*>(-1))
 #define DUIWND_LAST (static_cast<::DM::DUIWindow*>(nullptr))
 
+// The sign bit of a dialog code: the focused control takes the system keys (Alt combinations,
+// F10) rather than the default window procedure.
+const int DUIDLGC_WANTSYSKEYS = (int)0x80000000;
+
 // GetChildLayoutRect's answer for a control whose children are not clipped to it.
 const int DM_ECODE_NOCLIPCHILD = 9;
 
@@ -157,6 +161,7 @@ public:
     virtual bool IsFocusable() { return m_pDUIXmlInfo->m_bFocusable; }
     // false makes the container deliver the non-client variants of mouse messages.
     virtual bool IsPointInClient(int x, int y) { return true; }
+    // Win32 DLGC_ bits (DLGC_WANTTAB keeps Tab for the focused control) and DUIDLGC_WANTSYSKEYS.
     virtual int GetDlgCode() { return 0; }
     virtual bool IsGroupMember() { return false; }
     virtual DUIWindow* GetGroupSelection() { return nullptr; }
@@ -204,8 +209,7 @@ public:
     int KillTimer(UINT uTimerId);
 
     // ---- drawing outside the paint pass ----
-    // At most one canvas per control is out. dcFlags 1 skips the ancestors' clipping; bit 2 has
-    // the paint engine draw what lies below before and what lies above at ReleaseDC.
+    // At most one canvas per control is out; dcFlags are DUIDCFlags.
     // The canvas carries one reference, which ReleaseDC hands to IDMContainer::ReleaseCanvas.
     IDMCanvas* GetDC(const RECT* lpRect, int dcFlags, bool bClient = true);
     int ReleaseDC(IDMCanvas* pCanvas);

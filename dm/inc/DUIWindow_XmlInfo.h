@@ -5,6 +5,7 @@
 #include "DMAttr.h"
 #include "DMSmartPtrT.h"
 #include "DMStringT.h"
+#include "DMToolTipInfo.h"
 #include "IDMStyle.h"
 
 namespace DM {
@@ -53,9 +54,9 @@ public:
     DMString m_strText;
     DMString m_strTipText;
     DMString m_strTipXmlId;
-    int m_iTipDelay = 500;   // ms
-    int m_iTipSpan = 5000;   // ms
-    RECT m_rcTipFlags = {-1, 0, 0, 0};
+    int m_iTipDelay = DUITIP_DEFAULT_DELAY_MS;
+    int m_iTipSpan = DUITIP_DEFAULT_SPAN_MS;
+    RECT m_rcTipFlags = DUITIP_DEFAULT_FLAGS;
     DMSmartPtrT<IDMStyle> m_pStyle;
     int m_nMaxWidth = -1;
     int m_nMaxHeight = -1;

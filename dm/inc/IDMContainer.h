@@ -1,7 +1,7 @@
 // The one interface through which a control reaches its host window: focus, capture, drop
 // targets, events leaving the tree, drawing canvases, invalidation, the host window handle,
 // accelerators and the animation timeline. Handles are DUI window handles (DUIWndPool.h).
-// Operations a container does not support answer 5.
+// Operations a container does not support answer DM_ECODE_NOTIMPL.
 #pragma once
 
 #include "DMDef.h"
@@ -17,6 +17,16 @@ class IDMDraw;
 class IDMAccelMgr;
 class IDMTimeline;
 
+// Flags of a canvas for drawing outside the paint pass (DUIWindow::GetDC, GetCanvas and
+// ReleaseCanvas). DUIDC_DETACHED: the host neither fills the canvas from its back buffer nor
+// shows it, and, as the whole value, the control does not clip it to its ancestors.
+// DUIDC_COMPOSE: the paint engine draws what lies below the control first and what lies above
+// it at the release.
+enum DUIDCFlags : DWORD {
+    DUIDC_DETACHED = 0x1,
+    DUIDC_COMPOSE = 0x4,
+};
+
 class IDMContainer
 {
 public:
@@ -26,7 +36,7 @@ public:
     virtual LRESULT DispatchHostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) = 0;
     virtual int SetFocus(DUIWND hDUIWnd) = 0;
     virtual int GetFocus(DUIWND* phDUIWnd) = 0;
-    // 1 when the handle names no control or a disabled one.
+    // DM_ECODE_FAIL when the handle names no control or a disabled one.
     virtual int SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd = nullptr) = 0;
     virtual int GetCapture(DUIWND* phDUIWnd) = 0;
     virtual int ReleaseCapture() = 0;

@@ -131,23 +131,22 @@ int DMStyleImpl::SetAttribute(const wchar_t* name, const wchar_t* value, bool bL
     BeforeSetAttribute(name, value, bLoading);
     if (!value)
         value = L"";
-    const int repaint = 2;
-    int code = repaint;
+    int code = DM_ECODE_ATTR_REPAINT;
     int state = -1;
     if (IsAttrName(name, DUIStyleAttr::STRING_id)) {
         m_strId = value;
         code = DM_ECODE_OK;
     } else if (IsAttrName(name, DUIStyleAttr::SKIN_skin)) {
         m_strSkin = value;
-        code = bLoading ? DM_ECODE_OK : repaint;
+        code = bLoading ? DM_ECODE_OK : DM_ECODE_ATTR_REPAINT;
     } else if (IsAttrName(name, DUIStyleAttr::SKIN_ncskin)) {
         m_strNcSkin = value;
-        code = bLoading ? DM_ECODE_OK : repaint;
+        code = bLoading ? DM_ECODE_OK : DM_ECODE_ATTR_REPAINT;
     } else if (IsAttrName(name, DUIStyleAttr::RECT_ncmargin)) {
         RECT rc;
         if (AttrParseRect(value, &rc) == DM_ECODE_OK)
             m_rcNcMargin = rc;
-        code = bLoading ? DM_ECODE_OK : repaint;
+        code = bLoading ? DM_ECODE_OK : DM_ECODE_ATTR_REPAINT;
     } else if (IsAttrName(name, DUIStyleAttr::STRING_cursor)) {
         code = SetCursor(value, bLoading);
     } else if ((state = StateOf(name, kBgNames)) >= 0) {
@@ -168,18 +167,18 @@ int DMStyleImpl::SetAttribute(const wchar_t* name, const wchar_t* value, bool bL
             m_nTextMode = (int)DMTextModeFlags((UINT)mode);
     } else if (IsAttrName(name, DUIStyleAttr::OPTION_align)) {
         if (0 == _wcsicmp(value, L"left"))
-            m_uAlign = 0;
+            m_uAlign = DMALIGN_LEFT;
         else if (0 == _wcsicmp(value, L"center"))
-            m_uAlign = 256;
+            m_uAlign = DMALIGN_CENTER;
         else if (0 == _wcsicmp(value, L"right"))
-            m_uAlign = 512;
+            m_uAlign = DMALIGN_RIGHT;
     } else if (IsAttrName(name, DUIStyleAttr::OPTION_valign)) {
         if (0 == _wcsicmp(value, L"top"))
-            m_uVAlign = 0;
+            m_uVAlign = DMALIGN_TOP;
         else if (0 == _wcsicmp(value, L"middle"))
-            m_uVAlign = 4096;
+            m_uVAlign = DMALIGN_MIDDLE;
         else if (0 == _wcsicmp(value, L"bottom"))
-            m_uVAlign = 8192;
+            m_uVAlign = DMALIGN_BOTTOM;
     } else if (IsAttrName(name, DUIStyleAttr::bool_bdot)) {
         AttrParseBool(value, &m_bDotted);
     } else {
@@ -296,9 +295,9 @@ int DMStyleImpl::MergeInto(IDMStyle* pStyle)
         pTarget->m_byAlpha = m_byAlpha;
     if (pTarget->m_nTextMode == 0)
         pTarget->m_nTextMode = m_nTextMode;
-    if (pTarget->m_uAlign == 256)
+    if (pTarget->m_uAlign == DMALIGN_CENTER)
         pTarget->m_uAlign = m_uAlign;
-    if (pTarget->m_uVAlign == 4096)
+    if (pTarget->m_uVAlign == DMALIGN_MIDDLE)
         pTarget->m_uVAlign = m_uVAlign;
     if (!pTarget->m_bDotted)
         pTarget->m_bDotted = m_bDotted;
@@ -314,13 +313,13 @@ int DMStyleImpl::GetTextAlign(UINT* pulAlign)
         return DM_ECODE_OK;
     }
     UINT format = DT_LEFT | DT_TOP;
-    if (m_uAlign == 256)
+    if (m_uAlign == DMALIGN_CENTER)
         format |= DT_CENTER;
-    else if (m_uAlign == 512)
+    else if (m_uAlign == DMALIGN_RIGHT)
         format |= DT_RIGHT;
-    if (m_uVAlign == 4096)
+    if (m_uVAlign == DMALIGN_MIDDLE)
         format |= DT_VCENTER | DT_SINGLELINE;
-    else if (m_uVAlign == 8192)
+    else if (m_uVAlign == DMALIGN_BOTTOM)
         format |= DT_BOTTOM | DT_SINGLELINE;
     if (m_bDotted)
         format |= DT_END_ELLIPSIS;

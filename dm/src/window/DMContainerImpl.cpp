@@ -61,14 +61,15 @@ LRESULT DMContainerImpl::DispatchHostMessage(UINT uMsg, WPARAM wParam, LPARAM lP
         OnActivateApp((BOOL)LOWORD(wParam), LOWORD(lParam));
     } else if (uMsg == WM_SETCURSOR) {
         POINT pt = {SignedLo(lParam), SignedHi(lParam)};
-        lResult = OnSetCursor(pt) == 0 ? 1 : 0;
+        lResult = OnSetCursor(pt) == DM_ECODE_OK ? 1 : 0;
     } else if (uMsg == WM_KEYDOWN) {
         OnKeyDown((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-    } else if ((uMsg >= 0x101 && uMsg <= 0x109) || (uMsg >= 0x10D && uMsg <= 0x10F) || uMsg == 0x286) {
+    } else if ((uMsg >= WM_KEYUP && uMsg <= WM_UNICHAR) || (uMsg >= WM_IME_STARTCOMPOSITION && uMsg <= WM_IME_COMPOSITION)
+               || uMsg == WM_IME_CHAR) {
         OnKeyMessage(uMsg, wParam, lParam);
     } else if (uMsg == WM_MOUSEMOVE) {
         OnMouseMove(wParam, SignedLo(lParam), SignedHi(lParam));
-    } else if ((uMsg >= 0x201 && uMsg <= 0x20D) || uMsg == WM_MOUSEHOVER) {
+    } else if ((uMsg >= WM_LBUTTONDOWN && uMsg <= WM_XBUTTONDBLCLK) || uMsg == WM_MOUSEHOVER) {
         OnMouseButton(uMsg, wParam, lParam);
     } else if (uMsg == WM_MOUSELEAVE) {
         OnMouseLeave();
@@ -87,55 +88,55 @@ int DMContainerImpl::SetFocus(DUIWND hDUIWnd)
             ::SetFocus(hWnd);
     }
     m_focusMgr.SetFocusDirect(hDUIWnd);
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::GetFocus(DUIWND* phDUIWnd)
 {
     if (phDUIWnd)
         *phDUIWnd = m_focusMgr.GetFocusedHandle();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd)
 {
     DUIWindow* pWnd = FindWnd(hDUIWnd);
     if (!pWnd || pWnd->IsDisabled(true))
-        return 1;
+        return DM_ECODE_FAIL;
     if (phOldDUIWnd)
         *phOldDUIWnd = m_hCapture;
     m_hCapture = hDUIWnd;
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::GetCapture(DUIWND* phDUIWnd)
 {
     if (phDUIWnd)
         *phDUIWnd = m_hCapture;
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::ReleaseCapture()
 {
     m_hCapture = 0;
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::AddTimeline(IDMTimeline* pTimeline)
 {
     if (!pTimeline || m_timelines.Find(pTimeline))
-        return 1;
+        return DM_ECODE_FAIL;
     m_timelines.AddTail(pTimeline);
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::RemoveTimeline(IDMTimeline* pTimeline)
 {
     DMPOSITION pos = pTimeline ? m_timelines.Find(pTimeline) : nullptr;
     if (!pos)
-        return 1;
+        return DM_ECODE_FAIL;
     m_timelines.RemoveAt(pos);
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMContainerImpl::TickTimelines()
@@ -146,7 +147,7 @@ int DMContainerImpl::TickTimelines()
         copy.Add(m_timelines.GetNext(pos));
     for (int i = 0; i < (int)copy.GetCount(); ++i)
         copy[i]->OnTimelineTick();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 void DMContainerImpl::OnActivate(UINT nState)
@@ -172,7 +173,7 @@ int DMContainerImpl::OnSetCursor(POINT pt)
     }
     if (!pWnd) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
-        return 1;
+        return DM_ECODE_FAIL;
     }
     int a = pWnd->OnSetCursor(pt);
     if (a)
@@ -220,7 +221,7 @@ void DMContainerImpl::OnMouseButton(UINT uMsg, WPARAM wParam, LPARAM lParam)
     // Over the non-client part the button messages become their non-client forms.
     UINT msg = uMsg;
     if (m_bHoverNc && uMsg >= WM_LBUTTONDOWN && uMsg <= WM_XBUTTONDBLCLK && uMsg != WM_MOUSEWHEEL)
-        msg = uMsg - 0x160;
+        msg = uMsg - (WM_LBUTTONDOWN - WM_NCLBUTTONDOWN);
     BOOL bHandled = FALSE;
     pWnd->SendDuiMessage(msg, wParam, lParam, &bHandled);
     m_pRoot->SetMsgHandled(bHandled);

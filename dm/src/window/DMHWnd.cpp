@@ -324,16 +324,16 @@ int DMHWnd::ReleaseCapture()
 int DMHWnd::AddTimeline(IDMTimeline* pTimeline)
 {
     int r = DMContainerImpl::AddTimeline(pTimeline);
-    if (r == 0 && GetTimelineCount() == 1)
-        DUIWindow::SetTimer(2, 10);
+    if (r == DM_ECODE_OK && GetTimelineCount() == 1)
+        DUIWindow::SetTimer(DUITIMER_TIMELINE, DUITIMELINE_PERIOD_MS);
     return r;
 }
 
 int DMHWnd::RemoveTimeline(IDMTimeline* pTimeline)
 {
     int r = DMContainerImpl::RemoveTimeline(pTimeline);
-    if (r == 0 && GetTimelineCount() == 0)
-        DUIWindow::KillTimer(2);
+    if (r == DM_ECODE_OK && GetTimelineCount() == 0)
+        DUIWindow::KillTimer(DUITIMER_TIMELINE);
     return r;
 }
 

@@ -193,13 +193,12 @@ void DMHWnd::OnDestroy()
 
 void DMHWnd::OnTimer(UINT_PTR idEvent)
 {
-    UINT id = (UINT)idEvent;
-    if (!(id & 0x80000000u)) {
+    if (!DUIIsTimerId(idEvent)) {
         SetMsgHandled(FALSE);
         return;
     }
-    DUIWND hDUIWnd = (DUIWND)(id & 0xFFFFFFu);
-    int idTimer = (int)((id >> 24) & 0x7Fu);
+    DUIWND hDUIWnd = DUITimerHandleOf(idEvent);
+    int idTimer = (int)DUITimerIdOf(idEvent);
     DUIWndPool* pool = DUIWndPool::GetPool();
     DUIWindow* pWnd = pool ? pool->FindWindowByHandle(hDUIWnd) : nullptr;
     if (!pWnd)
@@ -212,7 +211,7 @@ void DMHWnd::OnTimer(UINT_PTR idEvent)
 
 void DMHWnd::OnRootTimer(int idTimer)
 {
-    if (idTimer == 2)
+    if (idTimer == DUITIMER_TIMELINE)
         TickTimelines();
 }
 

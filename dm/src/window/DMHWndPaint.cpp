@@ -230,7 +230,7 @@ int DMHWnd::GetCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas** ppCanvas)
     if (IDMFont* font = app ? app->GetFont(L"") : nullptr)
         canvas->SelectObject(font);
     canvas->SetTextColor(DMColorValue(0xFF000000));
-    if (!(dcFlags & 1)) {
+    if (!(dcFlags & DUIDC_DETACHED)) {
         DMSmartPtrT<IDMCanvas> paint;
         if (m_pDraw->GetCanvas(&paint) == DM_ECODE_OK && paint)
             canvas->BitBlt(paint, lpRect->left, lpRect->top, lpRect, SRCCOPY);
@@ -241,7 +241,7 @@ int DMHWnd::GetCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas** ppCanvas)
 
 int DMHWnd::ReleaseCanvas(const RECT* lpRect, DWORD dcFlags, IDMCanvas* pCanvas)
 {
-    if (lpRect && m_pDraw && !(dcFlags & 1) && !m_bNeedRedraw && pCanvas) {
+    if (lpRect && m_pDraw && !(dcFlags & DUIDC_DETACHED) && !m_bNeedRedraw && pCanvas) {
         DMSmartPtrT<IDMCanvas> paint;
         if (m_pDraw->GetCanvas(&paint) == DM_ECODE_OK && paint)
             paint->BitBlt(pCanvas, lpRect->left, lpRect->top, lpRect, SRCCOPY);

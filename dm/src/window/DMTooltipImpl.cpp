@@ -24,7 +24,7 @@ UINT TimerElapse(int iMs)
 } // namespace
 
 DMTooltipImpl::DMTooltipImpl()
-    : m_iDelay(500), m_iSpan(5000), m_rcTarget(), m_hFont(nullptr), m_bShowPending(false)
+    : m_iDelay(DUITIP_DEFAULT_DELAY_MS), m_iSpan(DUITIP_DEFAULT_SPAN_MS), m_rcTarget(), m_hFont(nullptr), m_bShowPending(false)
 {
 }
 
@@ -46,9 +46,9 @@ BOOL DMTooltipImpl::PreTranslateMessage(MSG* pMsg)
 int DMTooltipImpl::UpdateTip(DMToolTipInfo* pInfo)
 {
     if (!pInfo || pInfo->strTip.IsEmpty())
-        return 1;
+        return DM_ECODE_FAIL;
     if (!HasPopup() && !CreatePopup())
-        return 1;
+        return DM_ECODE_FAIL;
 
     m_rcTarget = pInfo->rcTarget;
     // Layouts cannot hold line breaks in an attribute comfortably: they write "\n" or "\r\n".
@@ -61,15 +61,15 @@ int DMTooltipImpl::UpdateTip(DMToolTipInfo* pInfo)
 
     if (IsWindowVisible())
         ShowTip();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMTooltipImpl::Hide()
 {
     if (!HasPopup())
-        return 1;
+        return DM_ECODE_FAIL;
     HideTip();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMTooltipImpl::DestroyTip()
@@ -78,7 +78,7 @@ int DMTooltipImpl::DestroyTip()
         HideTip();
         DestroyWindow();
     }
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMTooltipImpl::RelayEvent(MSG* pMsg)
@@ -86,7 +86,7 @@ int DMTooltipImpl::RelayEvent(MSG* pMsg)
     // Without the popup there are no timers to arm, and a timer call on no window would touch
     // the thread's own timers.
     if (!pMsg || !HasPopup())
-        return 0;
+        return DM_ECODE_OK;
 
     switch (pMsg->message) {
     case WM_MOUSEMOVE: {
@@ -123,7 +123,7 @@ int DMTooltipImpl::RelayEvent(MSG* pMsg)
     default:
         break;
     }
-    return 0;
+    return DM_ECODE_OK;
 }
 
 bool DMTooltipImpl::CreatePopup()
@@ -137,7 +137,7 @@ bool DMTooltipImpl::CreatePopup()
     if (!m_hFont) {
         LOGFONTW lf = {};
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-        lf.lfHeight = -12;
+        lf.lfHeight = kFontHeight;
         wcscpy(lf.lfFaceName, L"宋体");
         m_hFont = ::CreateFontIndirectW(&lf);
     }
@@ -149,7 +149,7 @@ void DMTooltipImpl::ShowTip()
     if (m_strTip.IsEmpty())
         return;
 
-    RECT rcText = {0, 0, kWrapWidth, 1000};
+    RECT rcText = {0, 0, kWrapWidth, kMeasureHeight};
     {
         DMAutoDC dc;
         HGDIOBJ hOldFont = m_hFont ? ::SelectObject(dc, m_hFont) : nullptr;
@@ -190,7 +190,7 @@ void DMTooltipImpl::HideTip()
     m_strTip.Empty();
     if (IsWindowVisible())
         ShowWindow(SW_HIDE);
-    // Timer 1 goes too while a show is still pending: it would otherwise show the next tip
+    // The delay timer goes too while a show is still pending: it would otherwise show the next tip
     // handed in before the mouse has rested in its area.
     KillTimer(kTimerDelay);
     KillTimer(kTimerSpan);

@@ -7,6 +7,7 @@
 #include "DMEventArgs.h"
 #include "DMFunctions.h"
 #include "DMWideFormat.h"
+#include "DMStyleImpl.h"
 #include "IDMStyle.h"
 
 namespace DM {
@@ -15,8 +16,8 @@ namespace {
 
 DUIButton::PFNGETTICKCOUNT g_pfnTickCount = nullptr;
 
-// The largest step the alpha can usefully take from its start (4) to full (255).
-const int kMaxFadeSpan = 251;
+// The largest step the alpha can usefully take from its start to full.
+const int kMaxFadeSpan = DUIButton::kNoFade - DUIButton::kFadeStart;
 
 } // namespace
 
@@ -25,7 +26,7 @@ void DUIButton::SetTickSource(PFNGETTICKCOUNT pfn) { g_pfnTickCount = pfn; }
 DWORD DUIButton::Now() { return g_pfnTickCount ? g_pfnTickCount() : ::GetTickCount(); }
 
 DUIButton::DUIButton()
-    : m_bAnimate(false), m_nAnimateSteps(20), m_nFadeStep(3), m_byFadeAlpha(0xFF), m_dwLastAdvance(0),
+    : m_bAnimate(false), m_nAnimateSteps(20), m_nFadeStep(3), m_byFadeAlpha(kNoFade), m_dwLastAdvance(0),
       m_bMultiLines(false), m_nLineInter(5), m_pIconSkin(nullptr), m_dwAccel(0)
 {
 }
@@ -36,11 +37,11 @@ int DUIButton::SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoa
 {
     if (!name)
         return DUIWindow::SetAttribute(name, value, bLoading);
-    if (0 == _wcsicmp(name, L"banimate")) {
+    if (IsAttrName(name, DUIButtonAttr::bool_banimate)) {
         AttrParseBool(value, &m_bAnimate);
         return DM_ECODE_OK;
     }
-    if (0 == _wcsicmp(name, L"animatesteps")) {
+    if (IsAttrName(name, DUIButtonAttr::INT_animatesteps)) {
         int steps = 0;
         if (AttrParseInt(value, &steps) == DM_ECODE_OK) {
             // Clamped so that the step is at least 1 and a fade always ends; 0 keeps the
@@ -49,20 +50,20 @@ int DUIButton::SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoa
         }
         return DM_ECODE_OK;
     }
-    if (0 == _wcsicmp(name, L"bmultilines")) {
+    if (IsAttrName(name, DUIButtonAttr::bool_bmultilines)) {
         AttrParseBool(value, &m_bMultiLines);
-        return AfterSetAttribute(name, value, bLoading, 2);
+        return AfterSetAttribute(name, value, bLoading, DM_ECODE_ATTR_REPAINT);
     }
-    if (0 == _wcsicmp(name, L"lineinter")) {
+    if (IsAttrName(name, DUIButtonAttr::INT_lineinter)) {
         AttrParseInt(value, &m_nLineInter);
-        return AfterSetAttribute(name, value, bLoading, 2);
+        return AfterSetAttribute(name, value, bLoading, DM_ECODE_ATTR_REPAINT);
     }
-    if (0 == _wcsicmp(name, L"iconskin")) {
+    if (IsAttrName(name, DUIButtonAttr::SKIN_iconskin)) {
         DMApp* app = DMApp::getSingletonPtr();
         m_pIconSkin = app && value ? app->GetSkin(value) : nullptr;
-        return AfterSetAttribute(name, value, bLoading, 2);
+        return AfterSetAttribute(name, value, bLoading, DM_ECODE_ATTR_REPAINT);
     }
-    if (0 == _wcsicmp(name, L"accel"))
+    if (IsAttrName(name, DUIButtonAttr::ACCEL_accel))
         return SetAccel(value);
     return DUIWindow::SetAttribute(name, value, bLoading);
 }
@@ -125,7 +126,7 @@ void DUIButton::StopFade()
 {
     if (m_pContainer)
         m_pContainer->RemoveTimeline(this);
-    m_byFadeAlpha = 0xFF;
+    m_byFadeAlpha = kNoFade;
 }
 
 void DUIButton::OnStateChanged(DWORD dwOldState, DWORD dwNewState)
@@ -133,7 +134,7 @@ void DUIButton::OnStateChanged(DWORD dwOldState, DWORD dwNewState)
     StopFade();
     if (HasContainerCapture() || !m_bAnimate || dwOldState != 0 || dwNewState != DUIWNDSTATE_Hover)
         return;
-    m_byFadeAlpha = 4;
+    m_byFadeAlpha = kFadeStart;
     if (m_nAnimateSteps != 0)
         m_nFadeStep = kMaxFadeSpan / m_nAnimateSteps;
     m_dwLastAdvance = 0;
@@ -143,27 +144,27 @@ void DUIButton::OnStateChanged(DWORD dwOldState, DWORD dwNewState)
 
 void DUIButton::AdvanceFade()
 {
-    if (255 - m_byFadeAlpha < m_nFadeStep)
-        m_byFadeAlpha = 0xFF;
+    if (kNoFade - m_byFadeAlpha < m_nFadeStep)
+        m_byFadeAlpha = kNoFade;
     else
         m_byFadeAlpha = (BYTE)(m_byFadeAlpha + m_nFadeStep);
 }
 
 int DUIButton::OnTimelineTick()
 {
-    if (m_byFadeAlpha == 0xFF) {
+    if (m_byFadeAlpha == kNoFade) {
         if (m_pContainer)
             m_pContainer->RemoveTimeline(this);
         InvalidateRect(&m_rcWindow);
-        return 0;
+        return DM_ECODE_OK;
     }
-    if (Now() - m_dwLastAdvance >= 10) {
+    if (Now() - m_dwLastAdvance >= DUITIMELINE_PERIOD_MS) {
         AdvanceFade();
         RECT rc;
         if (GetClientRect(&rc) == DM_ECODE_OK)
             InvalidateRect(&rc);
     }
-    return 0;
+    return DM_ECODE_OK;
 }
 
 void DUIButton::SetStyleAlpha(BYTE alpha)
@@ -172,8 +173,8 @@ void DUIButton::SetStyleAlpha(BYTE alpha)
     if (!pStyle)
         return;
     wchar_t text[8];
-    DMSwprintf(text, 8, L"%d", (int)alpha);
-    pStyle->SetAttribute(L"alpha", text, true);   // loading: no repaint asked
+    DMSwprintf(text, _countof(text), L"%d", (int)alpha);
+    pStyle->SetAttribute(DUIStyleAttr::BYTE_alpha, text, true);   // loading: no repaint asked
 }
 
 BOOL DUIButton::OnEraseBkgnd(IDMCanvas* pCanvas)
@@ -219,7 +220,7 @@ void DUIButton::OnPaint(IDMCanvas* pCanvas)
     DrawIcon(pCanvas, faded);
     SetStyleAlpha(a);
     DWORD now = Now();
-    if (now - m_dwLastAdvance > 10) {
+    if (now - m_dwLastAdvance > DUITIMELINE_PERIOD_MS) {
         m_dwLastAdvance = now;
         AdvanceFade();
     }

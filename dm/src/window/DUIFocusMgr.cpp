@@ -25,14 +25,20 @@ struct KeyName
 };
 
 const KeyName kKeyNames[] = {
-    {L"esc", 27},    {L"enter", 13},    {L"up", 38},       {L"down", 40},     {L"left", 37},   {L"right", 39},
-    {L"home", 36},   {L"pageup", 33},   {L"pagedown", 34}, {L"insert", 45},   {L"delete", 46},
+    {L"esc", VK_ESCAPE}, {L"enter", VK_RETURN}, {L"up", VK_UP},         {L"down", VK_DOWN},
+    {L"left", VK_LEFT},  {L"right", VK_RIGHT},  {L"home", VK_HOME},     {L"pageup", VK_PRIOR},
+    {L"pagedown", VK_NEXT}, {L"insert", VK_INSERT}, {L"delete", VK_DELETE},
 };
 
+// The keys of a US keyboard's punctuation.
 const KeyName kPunct[] = {
-    {L",", 188}, {L"-", 189}, {L".", 190}, {L"/", 191}, {L";", 186}, {L"=", 187},
-    {L"[", 219}, {L"\\", 220}, {L"]", 221}, {L"`", 192}, {L"'", 222},
+    {L",", VK_OEM_COMMA}, {L"-", VK_OEM_MINUS}, {L".", VK_OEM_PERIOD}, {L"/", VK_OEM_2},
+    {L";", VK_OEM_1},     {L"=", VK_OEM_PLUS},  {L"[", VK_OEM_4},      {L"\\", VK_OEM_5},
+    {L"]", VK_OEM_6},     {L"`", VK_OEM_3},     {L"'", VK_OEM_7},
 };
+
+const wchar_t kNumPadPrefix[] = L"num ";
+const int kNumPadPrefixChars = (int)(sizeof(kNumPadPrefix) / sizeof(wchar_t)) - 1;
 
 int ReadNumber(const DMString& s, int start)
 {
@@ -82,27 +88,27 @@ void ApplyPiece(const DMString& piece, WORD& mods, WORD& key)
     }
     int len = piece.GetLength();
     if (len > 1 && piece[0] == L'f') {
-        key = (WORD)(111 + ReadNumber(piece, 1));
+        key = (WORD)(VK_F1 - 1 + ReadNumber(piece, 1));
         return;
     }
-    if (len > 1 && Is(piece.Left(4), L"num ")) {
-        DMString rest = piece.Mid(4, len - 4);
+    if (len > 1 && Is(piece.Left(kNumPadPrefixChars), kNumPadPrefix)) {
+        DMString rest = piece.Mid(kNumPadPrefixChars, len - kNumPadPrefixChars);
         if (Is(rest, L"del"))
-            key = 110;
+            key = VK_DECIMAL;
         else if (Is(rest, L"*"))
-            key = 106;
+            key = VK_MULTIPLY;
         else if (Is(rest, L"+"))
-            key = 107;
+            key = VK_ADD;
         else
-            key = (WORD)(96 + ReadNumber(rest, 0));
+            key = (WORD)(VK_NUMPAD0 + ReadNumber(rest, 0));
         return;
     }
     if (len == 1) {
         wchar_t c = piece[0];
         if (c >= L'a' && c <= L'z')
-            key = (WORD)(65 + (c - L'a'));
+            key = (WORD)('A' + (c - L'a'));
         else if (c >= L'0' && c <= L'9')
-            key = (WORD)(48 + (c - L'0'));
+            key = (WORD)('0' + (c - L'0'));
         else {
             for (const KeyName& k : kPunct) {
                 if (c == k.name[0])
@@ -329,7 +335,7 @@ bool DUIFocusMgr::IsTabTraversalKey(UINT vk)
     if (vk != VK_TAB)
         return false;
     DUIWindow* p = FindWnd(m_hFocus);
-    if (p && (p->GetDlgCode() & 2))
+    if (p && (p->GetDlgCode() & DLGC_WANTTAB))
         return false;
     return !IsKeyDown(VK_CONTROL);
 }

@@ -104,7 +104,7 @@ void DUIWindow::OnNcPaint(IDMCanvas* pCanvas)
         return;
     bool bOwnCanvas = !pCanvas;
     if (bOwnCanvas) {
-        pCanvas = GetDC(&m_rcWindow, 4, false);
+        pCanvas = GetDC(&m_rcWindow, DUIDC_COMPOSE, false);
         if (!pCanvas)
             return;
     }
@@ -266,7 +266,7 @@ IDMCanvas* DUIWindow::GetDC(const RECT* lpRect, int dcFlags, bool bClient)
     RECT rc = m_rcWindow;
     if (bClient)
         GetClientRect(&rc);
-    if (dcFlags != 1) {
+    if (dcFlags != DUIDC_DETACHED) {
         for (DUIWindow* p = m_pParent; p; p = p->m_pParent) {
             RECT rcParent;
             if (p->GetClientRect(&rcParent) == DM_ECODE_OK)
@@ -296,7 +296,7 @@ IDMCanvas* DUIWindow::GetDC(const RECT* lpRect, int dcFlags, bool bClient)
     }
     if (m_bClipDC)
         pCanvas->PushClipRect(&rc, RGN_COPY);
-    if (dcFlags & 4)
+    if (dcFlags & DUIDC_COMPOSE)
         DrawBackground(pCanvas, &rc);
     if (m_pParent)
         m_pParent->ApplyAncestorDrawState(pCanvas);
@@ -308,7 +308,7 @@ IDMCanvas* DUIWindow::GetDC(const RECT* lpRect, int dcFlags, bool bClient)
 int DUIWindow::ReleaseDC(IDMCanvas* pCanvas)
 {
     if (pCanvas) {
-        if (m_gdcFlags != -1 && (m_gdcFlags & 4))
+        if (m_gdcFlags != -1 && (m_gdcFlags & DUIDC_COMPOSE))
             DrawForeground(pCanvas, &m_rcGetDC);
         if (m_bClipDC)
             pCanvas->PopClip();

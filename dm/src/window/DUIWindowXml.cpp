@@ -108,13 +108,13 @@ int DUIWindow::SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoa
 
 int DUIWindow::AfterSetAttribute(const wchar_t*, const wchar_t*, bool bLoading, int code)
 {
-    if (code != 2 && code != 3 && code != 4)
+    if (code != DM_ECODE_ATTR_REPAINT && code != DM_ECODE_ATTR_PARENTREPAINT && code != DM_ECODE_ATTR_RELAYOUT)
         return code;
     if (bLoading)
         return DM_ECODE_OK;
-    if (code == 2) {
+    if (code == DM_ECODE_ATTR_REPAINT) {
         InvalidateRect(&m_rcWindow);
-    } else if (code == 3) {
+    } else if (code == DM_ECODE_ATTR_PARENTREPAINT) {
         if (m_pParent)
             m_pParent->InvalidateRect(&m_pParent->m_rcWindow);
     } else if (m_pParent) {

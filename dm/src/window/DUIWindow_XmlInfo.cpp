@@ -54,7 +54,7 @@ int DUIWindow_XmlInfo::SetAttribute(const wchar_t* name, const wchar_t* value, b
         code = OnAttributeStyle(value);
     } else if (IsAttrName(name, DUIWindowAttr::STRING_text)) {
         m_strText = value;
-        code = 2;
+        code = DM_ECODE_ATTR_REPAINT;
     } else if (IsAttrName(name, DUIWindowAttr::STRING_tiptext)) {
         m_strTipText = value;
         code = DM_ECODE_OK;
@@ -66,7 +66,7 @@ int DUIWindow_XmlInfo::SetAttribute(const wchar_t* name, const wchar_t* value, b
         code = DM_ECODE_OK;
     } else if (IsAttrName(name, DUIWindowAttr::RECT_rcpadd)) {
         ReadRect(value, m_rcPadd);
-        code = 4;
+        code = DM_ECODE_ATTR_RELAYOUT;
     } else if ((code = SetBoolAttribute(name, value, bLoading)) == DM_ECODE_FAIL
                && (code = SetIntAttribute(name, value)) == DM_ECODE_FAIL) {
         if (m_pStyle)
@@ -129,7 +129,7 @@ int DUIWindow_XmlInfo::SetBoolAttribute(const wchar_t* name, const wchar_t* valu
         pField = &m_bDrag;
     else if (IsAttrName(name, DUIWindowAttr::bool_bshowdrawfocus)) {
         pField = &m_bShowDrawFocus;
-        code = 2;
+        code = DM_ECODE_ATTR_REPAINT;
     }
     if (!pField)
         return DM_ECODE_FAIL;
@@ -148,12 +148,12 @@ int DUIWindow_XmlInfo::SetIntAttribute(const wchar_t* name, const wchar_t* value
         {DUIWindowAttr::INT_id, &m_iId, DM_ECODE_OK},
         {DUIWindowAttr::INT_tipdelay, &m_iTipDelay, DM_ECODE_OK},
         {DUIWindowAttr::INT_tipspan, &m_iTipSpan, DM_ECODE_OK},
-        {DUIWindowAttr::INT_maxwidth, &m_nMaxWidth, 4},
-        {DUIWindowAttr::INT_minwidth, &m_nMinWidth, 4},
-        {DUIWindowAttr::INT_maxheight, &m_nMaxHeight, 4},
-        {DUIWindowAttr::INT_minheight, &m_nMinHeight, 4},
-        {DUIWindowAttr::INT_width, &m_nWidth, 4},
-        {DUIWindowAttr::INT_height, &m_nHeight, 4},
+        {DUIWindowAttr::INT_maxwidth, &m_nMaxWidth, DM_ECODE_ATTR_RELAYOUT},
+        {DUIWindowAttr::INT_minwidth, &m_nMinWidth, DM_ECODE_ATTR_RELAYOUT},
+        {DUIWindowAttr::INT_maxheight, &m_nMaxHeight, DM_ECODE_ATTR_RELAYOUT},
+        {DUIWindowAttr::INT_minheight, &m_nMinHeight, DM_ECODE_ATTR_RELAYOUT},
+        {DUIWindowAttr::INT_width, &m_nWidth, DM_ECODE_ATTR_RELAYOUT},
+        {DUIWindowAttr::INT_height, &m_nHeight, DM_ECODE_ATTR_RELAYOUT},
     };
     for (const Entry& e : table) {
         if (IsAttrName(name, e.attr)) {
