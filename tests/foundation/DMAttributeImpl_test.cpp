@@ -4,22 +4,13 @@
 
 #include "DMAttributeImpl.h"
 #include "IDMReg.h"
+#include "TestText.h"
 
 #include <string>
 
 using namespace DM;
 
 namespace {
-
-std::string Narrow(const wchar_t* s)
-{
-    if (!s)
-        return "(null)";
-    std::string out;
-    for (; *s; ++s)
-        out += (*s < 0x80) ? (char)*s : '?';
-    return out;
-}
 
 const DWORD kUntouched = 0x12345678;
 
@@ -70,8 +61,8 @@ TEST(DMAttributeImpl, ParseColorForms)
     for (const ColorCase& c : cases) {
         DMColorValue out(kUntouched);
         int code = parser.ParseColor(c.text, &out);
-        EXPECT_EQ(code, c.code) << Narrow(c.text);
-        EXPECT_EQ(out.ToDWORD(), c.argb) << Narrow(c.text) << std::hex << " got " << out.ToDWORD();
+        EXPECT_EQ(code, c.code) << Utf8(c.text);
+        EXPECT_EQ(out.ToDWORD(), c.argb) << Utf8(c.text) << std::hex << " got " << out.ToDWORD();
     }
 }
 
@@ -95,8 +86,8 @@ TEST(DMAttributeImpl, ParseIntDecimalHexAndSign)
     DMAttributeImpl parser;
     for (auto& c : cases) {
         int out = 777;
-        EXPECT_EQ(parser.ParseInt(c.text, &out), c.code) << Narrow(c.text);
-        EXPECT_EQ(out, c.value) << Narrow(c.text);
+        EXPECT_EQ(parser.ParseInt(c.text, &out), c.code) << Utf8(c.text);
+        EXPECT_EQ(out, c.value) << Utf8(c.text);
     }
 }
 
@@ -117,15 +108,15 @@ TEST(DMAttributeImpl, ParseBoolWordsAndNumbers)
     DMAttributeImpl parser;
     for (auto& c : cases) {
         bool out = !c.value;
-        EXPECT_EQ(parser.ParseBool(c.text, &out), c.code) << Narrow(c.text);
-        EXPECT_EQ(out, c.value) << Narrow(c.text);
+        EXPECT_EQ(parser.ParseBool(c.text, &out), c.code) << Utf8(c.text);
+        EXPECT_EQ(out, c.value) << Utf8(c.text);
     }
     // "no" and "false" are no part of the syntax: the value stays whatever it was
     for (const wchar_t* text : {L"false", L"no", L"off", L"", (const wchar_t*)nullptr}) {
         for (bool before : {true, false}) {
             bool out = before;
-            EXPECT_EQ(parser.ParseBool(text, &out), 1) << Narrow(text);
-            EXPECT_EQ(out, before) << Narrow(text);
+            EXPECT_EQ(parser.ParseBool(text, &out), 1) << Utf8(text);
+            EXPECT_EQ(out, before) << Utf8(text);
         }
     }
 }
@@ -179,13 +170,13 @@ TEST(DMAttributeImpl, ParseSizeAndPoint)
     DMAttributeImpl parser;
     for (auto& c : cases) {
         SIZE size = {-9, -9};
-        EXPECT_EQ(parser.ParseSize(c.text, &size), c.code) << Narrow(c.text);
-        EXPECT_EQ(size.cx, c.a) << Narrow(c.text);
-        EXPECT_EQ(size.cy, c.b) << Narrow(c.text);
+        EXPECT_EQ(parser.ParseSize(c.text, &size), c.code) << Utf8(c.text);
+        EXPECT_EQ(size.cx, c.a) << Utf8(c.text);
+        EXPECT_EQ(size.cy, c.b) << Utf8(c.text);
         POINT pt = {-9, -9};
-        EXPECT_EQ(parser.ParsePoint(c.text, &pt), c.code) << Narrow(c.text);
-        EXPECT_EQ(pt.x, c.a) << Narrow(c.text);
-        EXPECT_EQ(pt.y, c.b) << Narrow(c.text);
+        EXPECT_EQ(parser.ParsePoint(c.text, &pt), c.code) << Utf8(c.text);
+        EXPECT_EQ(pt.x, c.a) << Utf8(c.text);
+        EXPECT_EQ(pt.y, c.b) << Utf8(c.text);
     }
 }
 
@@ -204,8 +195,8 @@ TEST(DMAttributeImpl, ParseRect)
     DMAttributeImpl parser;
     for (auto& c : cases) {
         RECT rc = {-9, -9, -9, -9};
-        EXPECT_EQ(parser.ParseRect(c.text, &rc), c.code) << Narrow(c.text);
-        EXPECT_TRUE(EqualRect(&rc, &c.rc)) << Narrow(c.text) << ": " << rc.left << "," << rc.top
+        EXPECT_EQ(parser.ParseRect(c.text, &rc), c.code) << Utf8(c.text);
+        EXPECT_TRUE(EqualRect(&rc, &c.rc)) << Utf8(c.text) << ": " << rc.left << "," << rc.top
                                             << "," << rc.right << "," << rc.bottom;
     }
 }

@@ -8,6 +8,7 @@
 #include "DMApp.h"
 #include "DMResZipImpl.h"
 #include "DMTransImpl.h"
+#include "FoundationTestUtil.h"
 #include "IDMReg.h"
 #include "WinTool.h"
 #include "ZipMutation.h"
@@ -17,7 +18,8 @@
 #include <vector>
 
 using namespace DM;
-using wintool::Narrow;
+using testutil::ZipFileParam;
+using testutil::ZipResourceParam;
 
 namespace {
 
@@ -37,28 +39,9 @@ std::wstring ShippedPack()
 
 const int kResourceId = 201;  // full.zip, built into this executable
 
-DMZipPackParam FileParam(const std::wstring& path, const char* password = nullptr)
-{
-    DMZipPackParam param = {};
-    param.bFromResource = false;
-    param.password = password;
-    param.fileName = path.c_str();
-    return param;
-}
-
-DMZipPackParam ResourceParam(HINSTANCE module, int id)
-{
-    DMZipPackParam param = {};
-    param.bFromResource = true;
-    param.hInst = module;
-    param.resName = MAKEINTRESOURCEW(id);
-    param.resType = L"ZIP";
-    return param;
-}
-
 int LoadFile(IDMRes& res, const std::wstring& path, const char* password = nullptr)
 {
-    DMZipPackParam param = FileParam(path, password);
+    DMZipPackParam param = ZipFileParam(path.c_str(), password);
     return res.LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0);
 }
 
@@ -129,7 +112,7 @@ const std::wstring kType30(30, L't');
 
 TEST_F(ResZip, LoadsFromItsResourceAndFromAFileBesideTheExecutable)
 {
-    DMZipPackParam fromResource = ResourceParam(nullptr, kResourceId);  // null: this executable
+    DMZipPackParam fromResource = ZipResourceParam(nullptr, kResourceId);  // null: this executable
     ASSERT_EQ(0, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&fromResource), 0));
     EXPECT_EQ(std::optional<std::string>("a-main"), ReadItem(*pack, L"png", L"main"));
     EXPECT_EQ(L"a;b;", ThemeNames(*pack));
@@ -177,7 +160,7 @@ TEST_F(ResZip, LayoutIndexFindsLayoutAndGlobalItemsIgnoringCase)
         {L"layout", L"empty", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.type) + ":" + Narrow(c.name));
+        SCOPED_TRACE(Utf8(c.type) + ":" + Utf8(c.name));
         EXPECT_EQ(c.bytes, ReadItem(*pack, c.type, c.name.c_str()));
         EXPECT_EQ(c.bytes ? 0 : 1, pack->FindItem(c.type, c.name.c_str()));
     }
@@ -238,7 +221,7 @@ TEST_F(ResZip, ThemesAreSearchedByTheirRules)
         {kType30.c_str(), L"x", nullptr, none},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.type) + ":" + Narrow(c.name) + " in " + (c.theme ? Narrow(c.theme) : "current"));
+        SCOPED_TRACE(Utf8(c.type) + ":" + Utf8(c.name) + " in " + (c.theme ? Utf8(c.theme) : "current"));
         EXPECT_EQ(c.bytes, ReadItem(*pack, c.type, c.name.c_str(), c.theme));
     }
     // Listed in theme b, missing from the archive.
@@ -288,13 +271,13 @@ TEST_F(ResZip, ShippedPackListsItsLayoutsAndImages)
 {
     ASSERT_EQ(0, LoadFile(*pack, ShippedPack()));
     for (const wchar_t* name : {L"dui_gamewnd", L"dui_loginwnd", L"dui_popup"})
-        EXPECT_EQ(0, pack->FindItem(L"layout", name)) << Narrow(name);
+        EXPECT_EQ(0, pack->FindItem(L"layout", name)) << Utf8(name);
     EXPECT_EQ(0, pack->FindItem(L"global", L"global"));
     for (const wchar_t* name : {L"main", L"wnd_login", L"btn_close", L"btn_min", L"btn_max", L"btn_restore",
                                 L"btn_login_min", L"btn_login_close", L"btn_cancel", L"btn_ok",
                                 L"wnd_popup_background", L"btn_bosskey", L"btn_clear_cache", L"btn_refresh",
                                 L"wnd_game_title"})
-        EXPECT_EQ(0, pack->FindItem(L"PNG", name, L"default")) << Narrow(name);
+        EXPECT_EQ(0, pack->FindItem(L"PNG", name, L"default")) << Utf8(name);
     EXPECT_EQ(1, pack->FindItem(L"png", L"dui_popup"));
 }
 
@@ -384,10 +367,10 @@ TEST_F(ResZip, ArchivesThatDoNotOpenLeaveTheLoadedPack)
     EXPECT_EQ(1, pack->LoadResourcePack(0, 0));
     EXPECT_EQ(1, LoadFile(*pack, Fixture(L"nosuchfile")));
     EXPECT_EQ(1, LoadFile(*pack, std::wstring(400, L'x')));  // cannot be combined with the directory
-    DMZipPackParam noFile = FileParam(L"");
+    DMZipPackParam noFile = ZipFileParam(L"");
     noFile.fileName = nullptr;
     EXPECT_EQ(1, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&noFile), 0));
-    DMZipPackParam noResource = ResourceParam(nullptr, 999);
+    DMZipPackParam noResource = ZipResourceParam(nullptr, 999);
     EXPECT_EQ(1, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&noResource), 0));
     // A parameter block that cannot be read.
     void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS);
@@ -412,7 +395,7 @@ TEST_F(ResZip, ClassAndAttributes)
     EXPECT_TRUE(pack->IsClass(L"IDMRES"));
     EXPECT_FALSE(pack->IsClass(L"DMResFolderImpl"));
     for (const wchar_t* name : {L"bloop", L"name", L"boutstyle", L"bassert", L"BASSERT"})
-        EXPECT_EQ(0, pack->SetAttribute(name, L"0", false)) << Narrow(name);
+        EXPECT_EQ(0, pack->SetAttribute(name, L"0", false)) << Utf8(name);
     EXPECT_EQ(1, pack->SetAttribute(L"other", L"0", false));
     EXPECT_EQ(5, pack->AddTheme(L"t", L"p"));
     // Nothing loaded yet.
@@ -433,7 +416,7 @@ TEST_F(ResZip, TheApplicationReadsItsXmlAndLanguagePacksFromThePack)
 {
     DMRegHelperT<DMResZipImpl> reg;
     ASSERT_EQ(0, app->Register(reg, false));
-    DMZipPackParam param = ResourceParam(GetModuleHandleW(NULL), kResourceId);
+    DMZipPackParam param = ZipResourceParam(GetModuleHandleW(NULL), kResourceId);
     ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
     DMBase* res = nullptr;
     ASSERT_EQ(0, app->GetDefaultObject(&res, REGTYPE_RES));
@@ -498,7 +481,7 @@ int AskEverything(IDMRes& res, const std::string& what)
 {
     int read = 0;
     for (const Query& q : PackQueries()) {
-        SCOPED_TRACE(what + " " + Narrow(q.type) + ":" + Narrow(q.name));
+        SCOPED_TRACE(what + " " + Utf8(q.type) + ":" + Utf8(q.name));
         EXPECT_TRUE(IsCode(res.FindItem(q.type, q.name.c_str(), q.theme)));
         DWORD size = 0;
         int code = res.GetItemSize(q.type, q.name.c_str(), &size, q.theme);
@@ -560,7 +543,7 @@ TEST_F(ResZip, MutatedPacksLoadOrFailWithAResultCode)
     ASSERT_NE(nullptr, module);
     {
         RecordingPack* fromMemory = new RecordingPack;
-        DMZipPackParam param = ResourceParam(module, kFirstMutationId - 1);
+        DMZipPackParam param = ZipResourceParam(module, kFirstMutationId - 1);
         EXPECT_EQ(0, fromMemory->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0));
         EXPECT_EQ((int)PackQueries().size() - 4, AskEverything(*fromMemory, "intact, from memory"));
         fromMemory->Release();
@@ -577,7 +560,7 @@ TEST_F(ResZip, MutatedPacksLoadOrFailWithAResultCode)
                 ASSERT_TRUE(ziptest::WriteWholeFile(file, mutations[i].bytes));
                 code = LoadFile(*damaged, file);
             } else {
-                DMZipPackParam param = ResourceParam(module, kFirstMutationId + i);
+                DMZipPackParam param = ZipResourceParam(module, kFirstMutationId + i);
                 code = damaged->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0);
             }
             ASSERT_TRUE(IsCode(code)) << what;

@@ -1,6 +1,6 @@
 // Seeded mutations of ZIP archives for robustness tests, and the plumbing they need: whole
-// files in and out, Unix paths as Wine sees them, and a copy of the bytes that ends (or
-// begins) at a no-access page so that a read outside the block faults at once.
+// files in and out, entry names as the readers take them, and a copy of the bytes that ends
+// (or begins) at a no-access page so that a read outside the block faults at once.
 #pragma once
 
 #include <windows.h>
@@ -11,16 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
+
 namespace ziptest {
 
 typedef std::vector<unsigned char> Bytes;
 
-// "/tmp/x" -> "Z:\tmp\x"; a relative path keeps its place.
-inline std::wstring ToWindowsPath(const char* path)
+// An entry name as stored ("/" separators) as the readers look it up ("\\" separators).
+inline std::wstring Backslashed(const std::string& name)
 {
-    std::wstring out = path[0] == '/' ? L"Z:" : L"";
-    for (const char* p = path; *p; ++p)
-        out += (*p == '/') ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    std::wstring out = Widen(name);
+    for (wchar_t& c : out) {
+        if (c == L'/')
+            c = L'\\';
+    }
     return out;
 }
 

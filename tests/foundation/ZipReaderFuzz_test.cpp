@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ZipReader.h"
+#include "WinTool.h"
 #include "ZipMutation.h"
 
 #include <stdio.h>
@@ -94,19 +95,15 @@ std::vector<Source> Sources()
     std::vector<Source> sources;
     std::vector<std::wstring> paths;
     for (const char* name : {"pack.zip", "encrypted.zip", "stored.zip", "long.zip"})
-        paths.push_back(g_dir + L"\\" + std::wstring(name, name + strlen(name)));
+        paths.push_back(g_dir + L"\\" + Widen(name));
     if (!g_skinPack.empty())
         paths.push_back(g_skinPack);
     for (const std::wstring& path : paths) {
         Source s;
-        s.label = std::string(path.begin(), path.end());
+        s.label = Utf8(path);
         EXPECT_TRUE(ReadWholeFile(path, s.bytes)) << s.label;
-        for (const std::string& n : ListZipNames(s.bytes)) {
-            std::wstring w;
-            for (char c : n)
-                w += c == '/' ? L'\\' : (wchar_t)(unsigned char)c;
-            s.names.push_back(w);
-        }
+        for (const std::string& n : ListZipNames(s.bytes))
+            s.names.push_back(Backslashed(n));
         EXPECT_FALSE(s.names.empty()) << s.label;
         sources.push_back(s);
     }
@@ -193,9 +190,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s FIXTURE_DIR [SKIN_PACK.zip]\n", argv[0]);
         return 2;
     }
-    g_dir = ToWindowsPath(argv[1]);
+    g_dir = wintool::WindowsPath(Widen(argv[1]));
     if (argc > 2 && argv[2][0])
-        g_skinPack = ToWindowsPath(argv[2]);
+        g_skinPack = wintool::WindowsPath(Widen(argv[2]));
     SetUnhandledExceptionFilter(ReportCase);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ZipReader.h"
+#include "TestMain.h"
 #include "ZipMutation.h"
 
 #include <string>
@@ -21,7 +22,7 @@ const char kPassword[] = "fixture pass";
 
 std::wstring Fixture(const std::string& name)
 {
-    return g_dir + L"\\" + std::wstring(name.begin(), name.end());
+    return g_dir + L"\\" + Widen(name);
 }
 
 Bytes Archive(const std::string& name)
@@ -37,14 +38,6 @@ Bytes Original(const std::string& entry)
     Bytes b;
     EXPECT_TRUE(ReadWholeFile(Fixture("files/" + entry), b)) << entry;
     return b;
-}
-
-std::wstring Backslashed(const std::string& name)
-{
-    std::wstring out;
-    for (char c : name)
-        out += c == '/' ? L'\\' : (wchar_t)(unsigned char)c;
-    return out;
 }
 
 Bytes Held(const ZipEntryData& data)
@@ -727,11 +720,5 @@ TEST_F(ZipReaderResource, SeekAndReadStayInsideTheBlock)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s FIXTURE_DIR\n", argv[0]);
-        return 2;
-    }
-    g_dir = ToWindowsPath(argv[1]);
-    return RUN_ALL_TESTS();
+    return RunWithPathArg(argc, argv, g_dir, "FIXTURE_DIR");
 }

@@ -43,7 +43,7 @@ TEST_F(Skin, SourceFormsReadTheSameItemAndSplitAtTheLastColon)
         {L"img:x:c", L"img:x:c", L"img:x:c"},  // the type keeps the first colon
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(wintool::Narrow(c.src));
+        SCOPED_TRACE(Utf8(c.src));
         pack->asked.clear();
         std::wstring xml = std::wstring(L"<imglist id=\"a\" src=\"") + c.src + L"\"/>";
         DMSmartPtrT<IDMSkin> skin = MakeSkin(xml.c_str());
@@ -63,7 +63,7 @@ TEST_F(Skin, MissingOrUndecodableImageLeavesTheSkinEmpty)
     for (const wchar_t* xml : {L"<imglist id=\"a\" src=\"PNG:nosuch\" states=\"3\"/>",
                                L"<imglist id=\"a\" src=\"PNG:broken\" states=\"3\"/>",
                                L"<imglist id=\"a\" src=\"nosuchtype:strip3\" states=\"3\"/>"}) {
-        SCOPED_TRACE(wintool::Narrow(xml));
+        SCOPED_TRACE(Utf8(xml));
         DMSmartPtrT<IDMSkin> skin = MakeSkin(xml);
         ASSERT_FALSE(skin.isNull());
         EXPECT_EQ(1, skin->IsEmpty());
@@ -102,7 +102,7 @@ TEST_F(Skin, StateSizesTruncate)
         {L"<img9 src=\"nine\" states=\"2\" margin=\"2,2,2,2\"/>", 6, 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(wintool::Narrow(c.xml));
+        SCOPED_TRACE(Utf8(c.xml));
         DMSmartPtrT<IDMSkin> skin = MakeSkin(c.xml);
         ASSERT_FALSE(skin.isNull());
         SIZE size = StateSize(skin);
@@ -118,7 +118,7 @@ TEST_F(Skin, StateCountsBelowOneAreRefused)
         EXPECT_EQ(0, skin->SetAttribute(L"states", value, false));
         int states = 0;
         EXPECT_EQ(0, skin->GetStates(&states));
-        EXPECT_EQ(3, states) << wintool::Narrow(value);
+        EXPECT_EQ(3, states) << Utf8(value);
     }
     EXPECT_EQ(4, StateSize(skin).cx);
     // A skin that starts with a refused count keeps one state.
@@ -142,7 +142,7 @@ TEST_F(Skin, DrawsTheChosenStateOfAStrip)
         {L"<imglist src=\"odd\" states=\"3\"/>", 2, kBlue},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(wintool::Narrow(c.xml) + " state " + std::to_string(c.state));
+        SCOPED_TRACE(Utf8(c.xml) + " state " + std::to_string(c.state));
         DMSmartPtrT<IDMSkin> skin = MakeSkin(c.xml);
         DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(9, 6);
         RECT rc = {0, 0, 9, 6};
@@ -234,11 +234,11 @@ TEST_F(Skin, ClassIdentityAndMargin)
     EXPECT_EQ(REGTYPE_SKIN, imglist.GetRegType());
     EXPECT_EQ(REGTYPE_SKIN, img9.GetRegType());
     for (const wchar_t* name : {L"imglist", L"IMGLIST", L"IDMSkin", L"idmskin"})
-        EXPECT_TRUE(imglist.IsClass(name)) << wintool::Narrow(name);
+        EXPECT_TRUE(imglist.IsClass(name)) << Utf8(name);
     for (const wchar_t* name : {L"img9", L"ImgList", L"IDMSKIN"})
-        EXPECT_TRUE(img9.IsClass(name)) << wintool::Narrow(name);
+        EXPECT_TRUE(img9.IsClass(name)) << Utf8(name);
     for (const wchar_t* name : {L"img9", L"style", L"", L"imglist "})
-        EXPECT_FALSE(imglist.IsClass(name)) << wintool::Narrow(name);
+        EXPECT_FALSE(imglist.IsClass(name)) << Utf8(name);
     EXPECT_FALSE(img9.IsClass(L"DMImg9SkinImpl"));
     EXPECT_FALSE(imglist.IsClass(nullptr));
 

@@ -15,6 +15,7 @@
 #include "DUISkinPool.h"
 #include "IDMReg.h"
 #include "WinTool.h"
+#include "foundation/FoundationTestUtil.h"
 
 #include <string>
 #include <vector>
@@ -48,15 +49,11 @@ protected:
     {
         app = new DMApp(GetModuleHandleW(nullptr));
         DMRegHelperT<DMImgListSkinImpl> imglist;
-        DMRegHelperT<DMResZipImpl> zipPack;
         ASSERT_EQ(0, app->Register(imglist, true));
-        ASSERT_EQ(0, app->Register(zipPack, true));
         std::vector<std::wstring> args = wintool::ProgramArgs();
         ASSERT_EQ(1u, args.size()) << "expected the fixture directory";
         std::wstring path = wintool::WindowsPath(args[0]) + L"\\styles.zip";
-        DMZipPackParam param = {};
-        param.fileName = path.c_str();
-        ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
+        ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack(app, testutil::ZipFileParam(path.c_str())));
 
         g_fonts = new DUIFontPool;
         g_skins = new DUISkinPool;
@@ -80,7 +77,7 @@ protected:
     void AddSkins(const wchar_t* xml)
     {
         DMXmlDocument doc;
-        std::string utf8 = wintool::Narrow(xml);
+        std::string utf8 = Utf8(xml);
         ASSERT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size()));
         ASSERT_EQ(0, g_skins->AddSkinsFromXml(doc.FirstChild()));
     }
@@ -191,7 +188,7 @@ TEST_F(Style, AttributeAnswers)
     for (const Case& c : cases) {
         DMSmartPtrT<DMStyleImpl> style(new DMStyleImpl);
         EXPECT_EQ(c.code, style->SetAttribute(c.name, c.value, c.loading))
-            << wintool::Narrow(c.name) << "=" << wintool::Narrow(c.value);
+            << Utf8(c.name) << "=" << Utf8(c.value);
     }
 }
 
@@ -234,7 +231,7 @@ TEST_F(Style, TextModeKeepsTheSupportedFlagsAndOneEllipsis)
         {L"0x201000", 0x25u},  // DT_PREFIXONLY and DT_INTERNAL
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.format, Align({{L"textmode", c.mode}})) << wintool::Narrow(c.mode);
+        EXPECT_EQ(c.format, Align({{L"textmode", c.mode}})) << Utf8(c.mode);
 }
 
 TEST_F(Style, ColoursFallBackToStateZero)
@@ -249,7 +246,7 @@ TEST_F(Style, ColoursFallBackToStateZero)
         {L"clrtext", &IDMStyle::GetTextColor},
     };
     for (const Family& f : families) {
-        SCOPED_TRACE(wintool::Narrow(f.prefix));
+        SCOPED_TRACE(Utf8(f.prefix));
         std::wstring normal = f.prefix, hover = normal + L"hover", push = normal + L"push";
         // Only hover set: every other state (also beyond 4, and "negative") is state 0's.
         DMSmartPtrT<DMStyleImpl> style = Make({{normal.c_str(), L"#10203040"}, {hover.c_str(), L"#a0b0c0d0"}});
@@ -304,8 +301,8 @@ TEST_F(Style, StateCountsTakeTheLargerFamily)
         int bg = 0, text = 0;
         style->GetBgStates(&bg);
         style->GetTextStates(&text);
-        EXPECT_EQ(c.bgStates, bg) << wintool::Narrow(c.attrs[0].first);
-        EXPECT_EQ(c.textStates, text) << wintool::Narrow(c.attrs[0].first);
+        EXPECT_EQ(c.bgStates, bg) << Utf8(c.attrs[0].first);
+        EXPECT_EQ(c.textStates, text) << Utf8(c.attrs[0].first);
     }
 }
 
@@ -398,10 +395,10 @@ TEST_F(Style, CursorTable)
     for (const auto& row : table) {
         DMSmartPtrT<DMStyleImpl> style(new DMStyleImpl);
         // "arrow" on a new style changes nothing and answers 0 all the same.
-        EXPECT_EQ(0, style->SetAttribute(L"cursor", row.name, true)) << wintool::Narrow(row.name);
+        EXPECT_EQ(0, style->SetAttribute(L"cursor", row.name, true)) << Utf8(row.name);
         HCURSOR cursor = nullptr;
         EXPECT_EQ(0, style->GetCursor(&cursor));
-        EXPECT_EQ(LoadCursorW(nullptr, row.id), cursor) << wintool::Narrow(row.name);
+        EXPECT_EQ(LoadCursorW(nullptr, row.id), cursor) << Utf8(row.name);
     }
     // A system name wins over a skin of the same id ("cross" is both here).
     HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
@@ -409,7 +406,7 @@ TEST_F(Style, CursorTable)
         DMSmartPtrT<DMStyleImpl> style = Make({{L"cursor", spelling}});
         HCURSOR cursor = nullptr;
         EXPECT_EQ(0, style->GetCursor(&cursor));
-        EXPECT_EQ(hand, cursor) << wintool::Narrow(spelling);
+        EXPECT_EQ(hand, cursor) << Utf8(spelling);
     }
     EXPECT_EQ(1, Make({})->GetCursor(nullptr));
 }
@@ -457,7 +454,7 @@ TEST_F(Style, AlphaKeepsTheLowEightBits)
     for (const auto& c : cases) {
         BYTE alpha = 7;
         Make({{L"alpha", c.value}})->GetAlpha(&alpha);
-        EXPECT_EQ(c.alpha, alpha) << wintool::Narrow(c.value);
+        EXPECT_EQ(c.alpha, alpha) << Utf8(c.value);
     }
 }
 

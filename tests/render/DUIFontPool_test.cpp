@@ -5,6 +5,7 @@
 
 #include "DMApp.h"
 #include "DUIFontPool.h"
+#include "TestText.h"
 
 #include <string>
 
@@ -41,14 +42,6 @@ protected:
 };
 
 const wchar_t kDefaultFace[] = L"\u5B8B\u4F53";
-
-std::string Show(const wchar_t* text)
-{
-    std::string out;
-    for (const wchar_t* p = text; *p; ++p)
-        out += (*p < 0x80) ? (char)*p : '?';
-    return out;
-}
 
 } // namespace
 
@@ -105,7 +98,7 @@ TEST_F(FontPool, DescriptionTable)
     };
     const LOGFONTW& def = pool->GetDefaultLogFont();
     for (const Case& c : cases) {
-        SCOPED_TRACE(Show(c.text));
+        SCOPED_TRACE(Utf8(c.text));
         LOGFONTW lf = Parse(c.text);
         EXPECT_EQ(c.height == -1 ? def.lfHeight : c.height, lf.lfHeight);
         EXPECT_EQ(c.weight == -1 ? def.lfWeight : c.weight, lf.lfWeight);
@@ -175,7 +168,7 @@ TEST_F(FontPool, SameFontForReorderedRespacedOrRecasedDescriptions)
     ASSERT_NE(nullptr, font);
     for (const wchar_t* text : {L"weight:700,size:20,face:arial", L" Face : ARIAL ,SIZE:20 , weight:700",
                                 L"size:-20;face:arial,weight:0x2bc", L"face:arial,size:20,weight:700,underline:0,junk"}) {
-        EXPECT_EQ(font, pool->GetFont(text)) << Show(text);
+        EXPECT_EQ(font, pool->GetFont(text)) << Utf8(text);
     }
     EXPECT_EQ(1, pool->GetCount());
     IDMFont* found = nullptr;

@@ -19,7 +19,7 @@ protected:
     int Add(const wchar_t* xml)
     {
         DMXmlDocument doc;
-        std::string utf8 = wintool::Narrow(xml);
+        std::string utf8 = Utf8(xml);
         EXPECT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size())) << utf8;
         return pool.AddSkinsFromXml(doc.FirstChild());
     }
@@ -144,7 +144,7 @@ TEST_F(SkinPool, ReferenceLookUps)
         {L"named:nosuch", true, nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.want, pool.FindSkin(c.ref, c.bLoop)) << (c.ref ? wintool::Narrow(c.ref) : "null")
+        EXPECT_EQ(c.want, pool.FindSkin(c.ref, c.bLoop)) << (c.ref ? Utf8(c.ref) : "null")
                                                           << " loop " << c.bLoop;
 
     EXPECT_EQ(nullptr, pool.FindSkinInPool(nullptr, L"", true));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DUIStylePool.h"
+#include "TestText.h"
 
 #include <memory>
 #include <string>
@@ -10,14 +11,6 @@
 using namespace DM;
 
 namespace {
-
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += (char)c;   // the fixtures are ASCII
-    return out;
-}
 
 // Adds the first element of xml from a document that is freed before the call returns.
 int AddFrom(DUIStylePool& pool, const std::wstring& xml)

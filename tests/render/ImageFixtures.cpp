@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 
 #include "DMImgDecoderImpl.h"
+#include "TestMain.h"
 #include "WinTool.h"
 
 #include <stdio.h>
@@ -12,8 +13,7 @@ std::wstring g_dir;
 
 std::wstring Image(const char* name)
 {
-    std::string n(name);
-    return g_dir + L"\\" + std::wstring(n.begin(), n.end());
+    return g_dir + L"\\" + Widen(name);
 }
 
 Bytes ReadAll(const std::wstring& path)
@@ -155,16 +155,5 @@ GuardedCopy::~GuardedCopy()
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s IMAGE_DIR\n", argv[0]);
-        return 2;
-    }
-    // A Unix path reaches the images through Wine's Z: drive.
-    std::string dir(argv[1]);
-    std::wstring w = L"Z:";
-    for (char c : dir)
-        w += c == '/' ? L'\\' : (wchar_t)(unsigned char)c;
-    imgtest::g_dir = w;
-    return RUN_ALL_TESTS();
+    return RunWithPathArg(argc, argv, imgtest::g_dir, "IMAGE_DIR");
 }

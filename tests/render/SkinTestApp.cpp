@@ -4,6 +4,7 @@
 #include "DMImgListSkinImpl.h"
 #include "IDMReg.h"
 #include "WinTool.h"
+#include "foundation/FoundationTestUtil.h"
 
 #include <stdio.h>
 
@@ -39,17 +40,11 @@ void SkinApp::SetUp()
     app = new DMApp(GetModuleHandleW(nullptr));
     DMRegHelperT<DMImgListSkinImpl> imglist;
     DMRegHelperT<DMImg9SkinImpl> img9;
-    DMRegHelperT<RecordingSkinPack> packReg;
     ASSERT_EQ(0, app->Register(imglist, true));
     ASSERT_EQ(0, app->Register(img9, true));
-    ASSERT_EQ(0, app->Register(packReg, true));
-
     std::wstring path = PackPath();
-    DMZipPackParam param = {};
-    param.bFromResource = false;
-    param.fileName = path.c_str();
-    ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"RecordingSkinPack"))
-        << wintool::Narrow(path);
+    ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack<RecordingSkinPack>(app, testutil::ZipFileParam(path.c_str())))
+        << Utf8(path);
     DMSmartPtrT<DMBase> res;
     app->GetDefaultObject(&res, REGTYPE_RES);
     pack = dynamic_cast<RecordingSkinPack*>(res.get());
@@ -65,7 +60,7 @@ void SkinApp::TearDown()
 DMSmartPtrT<IDMSkin> SkinApp::MakeSkin(const wchar_t* xml)
 {
     DMXmlDocument doc;
-    std::string utf8 = wintool::Narrow(xml);
+    std::string utf8 = Utf8(xml);
     EXPECT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size())) << utf8;
     DMXmlNode node = doc.FirstChild();
     DMBase* obj = nullptr;

@@ -1,21 +1,14 @@
 // The launcher executable carries its string table, icon and skin pack.
 #include <gtest/gtest.h>
 
+#include "TestMain.h"
+
 #include <string>
 #include <windows.h>
 
 namespace {
 
 std::wstring g_exe;
-
-// Wine maps the Unix root to drive Z:.
-std::wstring ToWindowsPath(const char* path)
-{
-    std::wstring out = path[0] == '/' ? L"Z:" : L"";
-    for (const char* p = path; *p; ++p)
-        out += (*p == '/') ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return out;
-}
 
 class LauncherResources : public ::testing::Test
 {
@@ -83,11 +76,5 @@ TEST_F(LauncherResources, SkinPackIsAZipArchive)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s LAUNCHER.exe\n", argv[0]);
-        return 2;
-    }
-    g_exe = ToWindowsPath(argv[1]);
-    return RUN_ALL_TESTS();
+    return RunWithPathArg(argc, argv, g_exe, "LAUNCHER.exe");
 }

@@ -14,6 +14,7 @@
 #include "IDMReg.h"
 #include "WinTool.h"
 #include "ZipReader.h"
+#include "foundation/FoundationTestUtil.h"
 
 #include <string>
 #include <vector>
@@ -91,19 +92,12 @@ protected:
         module = LoadLibraryExW(g_exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(nullptr, module) << "cannot load the launcher image, error " << GetLastError();
         app = new DMApp(GetModuleHandleW(NULL));
-        DMRegHelperT<DMResZipImpl> zipPack;
         DMRegHelperT<DMImgListSkinImpl> imglist;
         DMRegHelperT<DMImg9SkinImpl> img9;
-        ASSERT_EQ(0, app->Register(zipPack, true));
         ASSERT_EQ(0, app->Register(imglist, true));
         ASSERT_EQ(0, app->Register(img9, true));
         // The launcher's own pack becomes the default resource pack, which skins read from.
-        DMZipPackParam param = {};
-        param.bFromResource = true;
-        param.hInst = module;
-        param.resName = MAKEINTRESOURCEW(101);
-        param.resType = L"ZIP";
-        ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
+        ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack(app, testutil::ZipResourceParam(module, 101)));
         app->GetDefaultObject(&holder, REGTYPE_RES);
         pack = dynamic_cast<IDMRes*>(holder.get());
         ASSERT_NE(nullptr, pack);
@@ -168,7 +162,7 @@ TEST_F(LauncherSkinPack, GlobalDefinitionsNameTheFifteenSkins)
 
     DMXmlNode node = skin.FirstChild();
     for (const SkinRow& row : kSkins) {
-        SCOPED_TRACE(wintool::Narrow(row.id));
+        SCOPED_TRACE(Utf8(row.id));
         ASSERT_TRUE(node.IsValid());
         EXPECT_STREQ(row.tag, node.GetName());
         EXPECT_STREQ(row.id, node.GetAttribute(L"id"));
@@ -195,7 +189,7 @@ TEST_F(LauncherSkinPack, GlobalSkinsFillTheSkinPool)
 
     int nine = 0;
     for (const SkinRow& row : kSkins) {
-        SCOPED_TRACE(wintool::Narrow(row.id));
+        SCOPED_TRACE(Utf8(row.id));
         IDMSkin* skin = pool.FindSkin(row.id);
         ASSERT_NE(nullptr, skin);
         EXPECT_EQ(0, skin->IsEmpty());
@@ -222,7 +216,7 @@ TEST_F(LauncherSkinPack, GlobalSkinsFillTheSkinPool)
 TEST_F(LauncherSkinPack, EveryImageIsStoredAndDecodesAtItsSize)
 {
     for (const SkinRow& row : kSkins) {
-        SCOPED_TRACE(wintool::Narrow(row.id));
+        SCOPED_TRACE(Utf8(row.id));
         // The theme's index names the image under themes\theme0\image.
         std::wstring entry = std::wstring(L"themes\\theme0\\image\\") + row.id + L".png";
         ZipEntryInfo info = {};
@@ -246,7 +240,7 @@ TEST_F(LauncherSkinPack, StatesOfTheTitleButtonsLookDifferent)
     for (const SkinRow& row : kSkins) {
         if (row.states != 3)
             continue;
-        SCOPED_TRACE(wintool::Narrow(row.id));
+        SCOPED_TRACE(Utf8(row.id));
         Image image;
         ASSERT_TRUE(LoadImage(row.id, image));
         UINT w = image.width / 3;

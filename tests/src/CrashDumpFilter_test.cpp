@@ -186,7 +186,7 @@ protected:
         DWORD start = GetTickCount();
         while (WaitForSingleObject(child.Handle(), 100) == WAIT_TIMEOUT) {
             for (const WindowInfo& w : ListWindows(child.Pid())) {
-                EXPECT_FALSE(w.visible) << "window " << Narrow(w.className) << " \"" << Narrow(w.title) << "\"";
+                EXPECT_FALSE(w.visible) << "window " << Utf8(w.className) << " \"" << Utf8(w.title) << "\"";
             }
             if (GetTickCount() - start > kCrashWaitMs) {
                 child.Kill();
@@ -228,12 +228,12 @@ TEST_F(CrashDump, FaultWritesOneFullDumpBesideTheExecutable)
     ASSERT_EQ(1u, dumps.size());
     DWORD pid = 0;
     SYSTEMTIME time = {};
-    ASSERT_TRUE(ParseDumpName(dumps[0], &pid, &time)) << Narrow(dumps[0]);
+    ASSERT_TRUE(ParseDumpName(dumps[0], &pid, &time)) << Utf8(dumps[0]);
     EXPECT_EQ(child.Pid(), pid);
     // The name carries the local time of the crash, which lies within the run.
     ULONGLONG stamp = Seconds(time);
-    EXPECT_LE(before, stamp) << Narrow(dumps[0]);
-    EXPECT_GE(after, stamp) << Narrow(dumps[0]);
+    EXPECT_LE(before, stamp) << Utf8(dumps[0]);
+    EXPECT_GE(after, stamp) << Utf8(dumps[0]);
 
     std::wstring path = dir + L"\\" + dumps[0];
     EXPECT_EQ("MDMP", Head(path, 4));
@@ -278,7 +278,7 @@ TEST_F(CrashDump, ExistingFileOfTheSameNameIsOverwritten)
         if (head.compare(0, 4, "MDMP") == 0)
             ++dumps;
         else
-            EXPECT_EQ(stale, head) << Narrow(name);
+            EXPECT_EQ(stale, head) << Utf8(name);
     }
     EXPECT_EQ(1, dumps);
 }

@@ -4,15 +4,9 @@
 
 #include "ExeDirPath.h"
 #include "WinTool.h"
+#include "foundation/FoundationTestUtil.h"
 
-namespace {
-
-std::wstring Str(const DM::DMString& s)
-{
-    return std::wstring(static_cast<const wchar_t*>(s), s.GetLength());
-}
-
-} // namespace
+using testutil::Str;
 
 TEST(ExeDirPath, JoinsTheNameToTheExecutablesDirectory)
 {
@@ -36,6 +30,6 @@ TEST(ExeDirPath, EmptyWhenTheJoinedPathDoesNotFitMaxPath)
     for (size_t length : {room + 1, room + 40, size_t(MAX_PATH), size_t(4000)}) {
         const std::wstring name(length, L'n');
         DM::DMString path = ExeDirPath(name.c_str());
-        EXPECT_TRUE(path.IsEmpty()) << length << ": " << wintool::Narrow(Str(path));
+        EXPECT_TRUE(path.IsEmpty()) << length << ": " << Utf8(Str(path));
     }
 }

@@ -36,7 +36,7 @@ public:
         static IDMWebEvent* handler = nullptr;
         return handler;
     }
-    static std::string W(const wchar_t* s) { return s ? wintest::Utf8(s) : std::string("null"); }
+    static std::string W(const wchar_t* s) { return s ? Utf8(s) : std::string("null"); }
 
     int Reserved() override { return Log("Reserved"), 101; }
     int SetEvtHandler(IDMWebEvent* p) override
@@ -62,7 +62,7 @@ public:
     }
     HRESULT FocusPage() override { return Log("FocusPage"), 105; }
     HWND GetIEHwnd() override { return Log("GetIEHwnd"), m_pContainer ? m_pContainer->GetHostHwnd() : nullptr; }
-    HRESULT SetWebRect(const RECT* rc) override { return Log("SetWebRect " + wintest::Str(*rc)), 107; }
+    HRESULT SetWebRect(const RECT* rc) override { return Log("SetWebRect " + Str(*rc)), 107; }
     bool IsBusy() override { return Log("IsBusy"), true; }
     HRESULT StopIfBusy() override { return Log("StopIfBusy"), 109; }
     HRESULT Quit() override { return Log("Quit"), 110; }

@@ -11,7 +11,7 @@
 #include "WinTool.h"
 #include "web/WebTestFakes.h"
 #include "window/WindowTestApp.h"
-#include "window/SkinPackMain.h"
+#include "TestMain.h"
 
 #include "DMToolTipInfo.h"
 #include "DUIIE.h"
@@ -25,7 +25,6 @@ using fakeweb::FakeWeb;
 
 namespace {
 
-std::wstring g_pack;
 // Nothing listens on port 1 of the loopback address: a navigation there fails at once.
 const wchar_t kUrl[] = L"http://127.0.0.1:1/qorvane/play.php?server=7";
 const DWORD kStepTimeoutMs = 10000;
@@ -158,15 +157,9 @@ BOOL WINAPI RecordShellExecuteEx(SHELLEXECUTEINFOW* info)
 }
 
 // The launcher's pack with the real classes, the browser's included.
-class GameWindowBrowser : public WindowApp
+class GameWindowBrowser : public PackApp
 {
 protected:
-    void SetUp() override
-    {
-        WindowApp::SetUp();
-        LoadPackAndGlobals(g_pack);
-    }
-
     // The window's whole life, with steps inside its run: Run's answer.
     int RunWith(TestGame* game, std::vector<Steps::Step> steps)
     {
@@ -537,5 +530,5 @@ TEST_F(GameWindowNoTree, LayoutWithoutATreeGivesNoWindow)
 
 int main(int argc, char** argv)
 {
-    return RunWithSkinPack(argc, argv, g_pack);
+    return RunWithPathArg(argc, argv, PackApp::s_pack, "SKIN.zip");
 }

@@ -47,7 +47,7 @@ TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
         const std::string* pack;
     } cases[] = {{L"not-zip", &notZip}, {L"empty-zip", &emptyZip}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.name));
+        SCOPED_TRACE(Utf8(c.name));
         std::wstring exe = scratch.File(std::wstring(c.name) + L".exe");
         ASSERT_TRUE(CopyFileW(launcher_.c_str(), exe.c_str(), FALSE));
         ASSERT_TRUE(launchertest::ReplaceResource(exe, L"ZIP", MAKEINTRESOURCEW(101), c.pack)) << GetLastError();

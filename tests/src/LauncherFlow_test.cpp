@@ -266,7 +266,7 @@ TEST_F(LauncherFlow, NoResultEndsWith3AndLeavesNothingOnScreen)
             for (const WindowInfo& w : ListWindows(launcher.Pid())) {
                 if (w.visible) {
                     seen = true;
-                    ADD_FAILURE() << "visible: " << Narrow(w.className) << " \"" << Narrow(w.title) << "\"";
+                    ADD_FAILURE() << "visible: " << Utf8(w.className) << " \"" << Utf8(w.title) << "\"";
                 }
             }
             if (seen)
@@ -322,7 +322,7 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3On
     EXPECT_EQ(S_OK, file->Load(shortcut.c_str(), STGM_READ));
     wchar_t target[MAX_PATH] = {};
     EXPECT_EQ(S_OK, link->GetPath(target, MAX_PATH, nullptr, 0));
-    EXPECT_EQ(0, _wcsicmp(Launcher().c_str(), target)) << Narrow(target);
+    EXPECT_EQ(0, _wcsicmp(Launcher().c_str(), target)) << Utf8(target);
     wchar_t description[64] = {};
     link->GetDescription(description, 64);
     EXPECT_STREQ(L"Qorvane", description);
@@ -400,7 +400,7 @@ TEST_F(LauncherFlow, AStartPageUnderThePrefixEntersTheGameAtExactlyThatUrl)
     ASSERT_TRUE(launcher.Resume());
     ASSERT_TRUE(server.WaitForRequest(kWaitMs)) << "no request; running: " << launcher.Running();
     // Only the game window asked, and for the captured URL as the page gave it.
-    const std::string expected = "GET " + Narrow(entry.substr(base.size())) + " HTTP/1.1";
+    const std::string expected = "GET " + Utf8(entry.substr(base.size())) + " HTTP/1.1";
     for (const std::string& request : server.Requests())
         EXPECT_EQ(expected, request);
 

@@ -61,13 +61,6 @@ RECT WindowRect(HWND hwnd)
     return rc;
 }
 
-std::string Str(const RECT& rc)
-{
-    char buf[96];
-    snprintf(buf, sizeof(buf), "(%ld,%ld,%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
-
 RECT MonitorRect(HWND hwnd, bool work)
 {
     MONITORINFO mi = {};
@@ -242,7 +235,7 @@ TEST_F(LauncherGame, OpensMaximisedWithItsTitleStylesAndPlace)
     Open(kUrl);
     EXPECT_EQ(kHostStyle | WS_VISIBLE | WS_MAXIMIZE, Style(hwnd_) & ~WS_CLIPSIBLINGS);
     WindowInfo info = DescribeWindow(hwnd_);
-    EXPECT_EQ(0u, info.className.find(L"DMShadowClass_")) << Narrow(info.className);
+    EXPECT_EQ(0u, info.className.find(L"DMShadowClass_")) << Utf8(info.className);
     EXPECT_EQ(nullptr, GetWindow(hwnd_, GW_OWNER));
 
     // Maximised one pixel beyond each side of the work area; restored, centred on it at the

@@ -21,7 +21,7 @@ inline void ExeArguments(size_t count, const char* what, std::vector<std::wstrin
     ASSERT_EQ(count, args.size()) << "expected " << what;
     for (const std::wstring& arg : args) {
         exes->push_back(WindowsPath(arg));
-        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(exes->back().c_str())) << Narrow(arg);
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(exes->back().c_str())) << Utf8(arg);
     }
 }
 
@@ -43,7 +43,7 @@ inline void ExpectErrorBoxAndExit(const std::wstring& exe, const wchar_t* text, 
     // The box is all there is on screen, and the launcher waits for it.
     for (const WindowInfo& w : ListWindows(launcher.Pid())) {
         if (w.hwnd != box) {
-            EXPECT_FALSE(w.visible) << Narrow(w.className) << " \"" << Narrow(w.title) << "\"";
+            EXPECT_FALSE(w.visible) << Utf8(w.className) << " \"" << Utf8(w.title) << "\"";
         }
     }
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(launcher.Handle(), 200));

@@ -16,7 +16,7 @@
 #include "FakeWebElement.h"
 #include "WinTool.h"
 #include "web/WebTestFakes.h"
-#include "window/SkinPackMain.h"
+#include "TestMain.h"
 #include "window/WindowTestApp.h"
 
 using namespace wintest;
@@ -24,7 +24,6 @@ using fakeweb::FakeWeb;
 
 namespace {
 
-std::wstring g_pack;
 
 const wchar_t kStart[] = L"http://login.example.invalid/wd/wd-qorv/index.htm";
 const wchar_t kPrefix[] = L"http://game.example.invalid/slogin.php";
@@ -98,13 +97,12 @@ HWND FindOtherWindow(std::vector<HWND> known)
 
 // Login windows from the launcher's pack with the real-window browser element around the
 // toolkit's own web element (Wine's WebBrowser).
-class LoginFixture : public WindowApp
+class LoginFixture : public PackApp
 {
 protected:
     void SetUp() override
     {
-        WindowApp::SetUp();
-        LoadPackAndGlobals(g_pack);
+        PackApp::SetUp();
         if (HasFatalFailure())
             return;
         DMRegHelperT<DUIRealIE> realie;
@@ -707,5 +705,5 @@ TEST_F(LoginWithoutLayout, RunAnswers0AndLeavesNoWindow)
 
 int main(int argc, char** argv)
 {
-    return RunWithSkinPack(argc, argv, g_pack);
+    return RunWithPathArg(argc, argv, PackApp::s_pack, "SKIN.zip");
 }

@@ -487,31 +487,7 @@ bool Click(POINT screen, MouseButton button, int count)
 }
 
 // ---------------------------------------------------------------------------------------
-// Paths and strings
-
-std::wstring Widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), NULL, 0);
-    std::wstring wide(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide)
-{
-    if (wide.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), NULL, 0,
-                                NULL, NULL);
-    std::string utf8(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n,
-                            NULL, NULL);
-    return utf8;
-}
+// The process
 
 bool AllHeapsValid()
 {
@@ -528,6 +504,9 @@ bool AllHeapsValid()
     return n > 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// Paths and files
+
 std::wstring WindowsPath(const std::wstring& unixPath)
 {
     if (unixPath.empty() || unixPath[0] != L'/')
@@ -539,7 +518,7 @@ std::wstring WindowsPath(const std::wstring& unixPath)
                                reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")))
                          : nullptr;
     if (toDos) {
-        if (WCHAR* dos = toDos(Narrow(unixPath).c_str())) {
+        if (WCHAR* dos = toDos(Utf8(unixPath).c_str())) {
             std::wstring result(dos);
             HeapFree(GetProcessHeap(), 0, dos);
             if (result.compare(0, 4, L"\\\\?\\") == 0)

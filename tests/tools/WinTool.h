@@ -2,13 +2,15 @@
 // process, find its windows, read and answer message boxes, send input, map build paths.
 //
 // Every wait takes a timeout in milliseconds and never blocks longer. Strings are wide
-// (UTF-16) in and out; Widen/Narrow convert from and to UTF-8.
+// (UTF-16) in and out; TestText.h converts from and to UTF-8.
 //
 // Tests run in parallel with others on the same display: always restrict window look-ups
 // to the pid of the process under test.
 #pragma once
 
 #include <windows.h>
+
+#include "TestText.h"
 
 #include <optional>
 #include <string>
@@ -140,10 +142,7 @@ bool Click(POINT screen, MouseButton button = MouseButton::Left, int count = 1);
 bool AllHeapsValid();
 
 // ---------------------------------------------------------------------------------------
-// Paths and strings
-
-std::wstring Widen(const std::string& utf8);
-std::string Narrow(const std::wstring& wide);
+// Paths and files
 
 // The Windows path under which Wine shows a Unix path (e.g. /work/b/x.exe -> Z:\work\b\x.exe).
 // A path that is already a Windows path is returned unchanged.

@@ -185,7 +185,7 @@ TEST(WinToolPaths, UnixPathsMapToWhatWineShows)
     std::vector<std::wstring> args = ProgramArgs();
     ASSERT_EQ(2u, args.size());
     EXPECT_EQ(0, lstrcmpiW(ModulePath().c_str(), WindowsPath(args[1]).c_str()))
-        << Narrow(ModulePath()) << " vs " << Narrow(WindowsPath(args[1]));
+        << Utf8(ModulePath()) << " vs " << Utf8(WindowsPath(args[1]));
     EXPECT_EQ(L"C:\\windows", WindowsPath(L"C:\\windows"));
     EXPECT_EQ(L"", WindowsPath(L""));
     std::wstring dir = ModuleDir();

@@ -37,7 +37,7 @@ const wchar_t kUsage[] =
 
 void Write(FILE* stream, const std::wstring& text)
 {
-    std::string utf8 = wintool::Narrow(text);
+    std::string utf8 = Utf8(text);
     fwrite(utf8.data(), 1, utf8.size(), stream);
     fflush(stream);
 }

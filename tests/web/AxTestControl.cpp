@@ -1,4 +1,5 @@
 #include "AxTestControl.h"
+#include "TestText.h"
 
 #include <stdio.h>
 
@@ -61,13 +62,6 @@ HRESULT MakeControl(REFIID riid, void** ppv)
 }
 
 } // namespace
-
-std::string RectText(const RECT& rc)
-{
-    char buf[96];
-    snprintf(buf, sizeof(buf), "(%ld,%ld,%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
 
 AxTestConfig& AxTestControl::Config()
 {
@@ -178,7 +172,7 @@ STDMETHODIMP AxTestControl::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSit
                                    LPCRECT lprcPosRect)
 {
     Record("DoVerb(" + std::to_string(iVerb) + "," + (pActiveSite == m_pClientSite ? "site" : "othersite") + ","
-           + (hwndParent ? "hwnd" : "null") + "," + RectText(*lprcPosRect) + ")");
+           + (hwndParent ? "hwnd" : "null") + "," + Str(*lprcPosRect) + ")");
     const AxTestConfig& cfg = Config();
     if (FAILED(cfg.doVerbResult))
         return cfg.doVerbResult;
@@ -207,7 +201,7 @@ STDMETHODIMP AxTestControl::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSit
         OLEINPLACEFRAMEINFO info = {};
         info.cb = sizeof(info);
         site->GetWindowContext(&frame, &doc, &pos, &clip, &info);
-        Record(std::string("site.GetWindowContext ") + (frame || doc ? "frame" : "noframe") + RectText(pos)
+        Record(std::string("site.GetWindowContext ") + (frame || doc ? "frame" : "noframe") + Str(pos)
                + (info.hwndFrame == parent ? " hostframe" : " otherframe"));
         RegisterWndClass();
         m_hWnd = CreateWindowExW(0, kWndClass, L"ax", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, pos.left, pos.top,
@@ -291,7 +285,7 @@ STDMETHODIMP AxTestControl::InPlaceDeactivate()
 
 STDMETHODIMP AxTestControl::SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect)
 {
-    Record("SetObjectRects" + RectText(*lprcPosRect) + (EqualRect(lprcPosRect, lprcClipRect) ? "" : "clip"));
+    Record("SetObjectRects" + Str(*lprcPosRect) + (EqualRect(lprcPosRect, lprcClipRect) ? "" : "clip"));
     if (m_hWnd)
         MoveWindow(m_hWnd, lprcPosRect->left, lprcPosRect->top, lprcPosRect->right - lprcPosRect->left,
                    lprcPosRect->bottom - lprcPosRect->top, TRUE);
@@ -320,7 +314,7 @@ STDMETHODIMP AxTestControl::Draw(DWORD dwDrawAspect, LONG lindex, void*, DVTARGE
                                  LPCRECTL lprcBounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR)
 {
     RECT rc = {lprcBounds->left, lprcBounds->top, lprcBounds->right, lprcBounds->bottom};
-    Record("Draw(" + std::to_string(dwDrawAspect) + "," + std::to_string(lindex) + "," + RectText(rc) + ")");
+    Record("Draw(" + std::to_string(dwDrawAspect) + "," + std::to_string(lindex) + "," + Str(rc) + ")");
     HBRUSH brush = CreateSolidBrush(kDrawColor);
     FillRect(hdcDraw, &rc, brush);
     DeleteObject(brush);

@@ -146,7 +146,4 @@ private:
     webtest::TestClassObject m_classObject;
 };
 
-// "(l,t,r,b)"
-std::string RectText(const RECT& rc);
-
 } // namespace axtest

@@ -28,19 +28,15 @@
 
 #include "IDMWebEvent.h"
 #include "TestClassObject.h"
+#include "TestText.h"
 #include "WebStubs.h"
 
 namespace webtest {
 
-inline std::string Utf8Of(const wchar_t* w)
+// A recorded string argument: quoted, or null.
+inline std::string Quoted(const wchar_t* w)
 {
-    if (!w)
-        return "null";
-    int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, w, -1, &s[0], n, nullptr, nullptr);
-    return "\"" + s + "\"";
+    return w ? "\"" + Utf8(w) + "\"" : std::string("null");
 }
 
 inline std::string Ptr(const void* p)
@@ -55,7 +51,7 @@ inline std::string Ptr(const void* p)
 // One line of a recorded call: Line("Name", h, a, b) gives "Name(h, a, b)".
 inline void AppendArg(std::string& s, const std::string& v) { s += ", " + v; }
 inline void AppendArg(std::string& s, const char* v) { s += ", " + std::string(v); }
-inline void AppendArg(std::string& s, BSTR v) { s += ", " + Utf8Of(v); }
+inline void AppendArg(std::string& s, BSTR v) { s += ", " + Quoted(v); }
 inline void AppendArg(std::string& s, long v) { s += ", " + std::to_string(v); }
 inline void AppendArg(std::string& s, unsigned long v) { s += ", " + std::to_string(v); }
 inline void AppendArg(std::string& s, short v) { s += ", " + std::to_string(v); }
@@ -175,7 +171,7 @@ public:
         s.pop_back();
         HRESULT hr = S_OK;
         for (UINT i = 0; i < count; ++i) {
-            AppendArg(s, Utf8Of(rgNames[i]));
+            AppendArg(s, Quoted(rgNames[i]));
             auto it = names.find(rgNames[i]);
             ids[i] = it == names.end() ? DISPID_UNKNOWN : it->second;
             if (it == names.end())
@@ -191,7 +187,7 @@ public:
         s.pop_back();
         for (UINT i = 0; params && i < params->cArgs; ++i) {
             const VARIANT& v = params->rgvarg[params->cArgs - 1 - i];
-            AppendArg(s, V_VT(&v) == VT_BSTR ? Utf8Of(V_BSTR(&v)) : "vt=" + std::to_string(V_VT(&v)));
+            AppendArg(s, V_VT(&v) == VT_BSTR ? Quoted(V_BSTR(&v)) : "vt=" + std::to_string(V_VT(&v)));
         }
         Note(s + ")");
         return invokeAnswer;
@@ -253,7 +249,7 @@ public:
     {
         EXCEPINFO info = {};
         if (error.empty() && e && SUCCEEDED(e->GetExceptionInfo(&info)))
-            error = info.bstrDescription ? Utf8Of(info.bstrDescription) : "error " + std::to_string(info.scode);
+            error = info.bstrDescription ? Quoted(info.bstrDescription) : "error " + std::to_string(info.scode);
         SysFreeString(info.bstrSource);
         SysFreeString(info.bstrDescription);
         SysFreeString(info.bstrHelpFile);
@@ -313,7 +309,7 @@ inline std::string VariantText(const VARIANT* v)
     case VT_EMPTY:
         return "empty";
     case VT_BSTR:
-        return Utf8Of(V_BSTR(v));
+        return Quoted(V_BSTR(v));
     case VT_I4:
         return "i4:" + std::to_string(V_I4(v));
     case VT_ARRAY | VT_UI1: {
@@ -356,7 +352,7 @@ public:
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgNames, UINT count, LCID lcid, DISPID* ids) override
     {
-        calls->push_back("script.GetIDsOfNames(" + Utf8Of(rgNames[0]) + ", " + std::to_string(count) + ", " +
+        calls->push_back("script.GetIDsOfNames(" + Quoted(rgNames[0]) + ", " + std::to_string(count) + ", " +
                          std::to_string(lcid) + (IsEqualIID(riid, IID_NULL) ? ")" : ", riid)"));
         auto it = names.find(rgNames[0] ? rgNames[0] : L"");
         if (it == names.end())
@@ -410,7 +406,7 @@ public:
     }
     STDMETHODIMP execScript(BSTR code, BSTR language, VARIANT* ret) override
     {
-        calls->push_back("window.execScript(" + Utf8Of(code) + ", " + Utf8Of(language) + ")");
+        calls->push_back("window.execScript(" + Quoted(code) + ", " + Quoted(language) + ")");
         if (ret) {
             V_VT(ret) = VT_BSTR;
             V_BSTR(ret) = SysAllocString(L"dropped");
@@ -600,7 +596,7 @@ public:
     // IWebBrowser2
     STDMETHODIMP Navigate(BSTR url, VARIANT* flags, VARIANT* target, VARIANT* post, VARIANT* headers) override
     {
-        Note("Navigate(" + Utf8Of(url) + ", " + VariantText(flags) + ", " + VariantText(target) + ", " +
+        Note("Navigate(" + Quoted(url) + ", " + VariantText(flags) + ", " + VariantText(target) + ", " +
              VariantText(post) + ", " + VariantText(headers) + ")");
         return S_OK;
     }

@@ -10,7 +10,7 @@
 #include "DMResZipImpl.h"
 #include "DUIButton.h"
 #include "WinTool.h"
-#include "SkinPackMain.h"
+#include "TestMain.h"
 #include "WindowTestApp.h"
 
 #include <functional>
@@ -20,7 +20,6 @@ using namespace wintest;
 
 namespace {
 
-std::wstring g_pack;
 bool g_timedOut = false;
 
 // Ends a run that would otherwise never end, so a fault fails instead of hanging.
@@ -70,13 +69,12 @@ public:
     void Click(const wchar_t* name) { PostClick(m_hWnd, this, name); }
 };
 
-class ModalPopup : public WindowApp
+class ModalPopup : public PackApp
 {
 protected:
     void SetUp() override
     {
-        WindowApp::SetUp();
-        LoadPackAndGlobals(g_pack);
+        PackApp::SetUp();
         if (HasFatalFailure())
             return;
 
@@ -245,5 +243,5 @@ TEST_F(ModalPopup, AnOwnerDisabledByAnotherPopupStaysDisabled)
 
 int main(int argc, char** argv)
 {
-    return RunWithSkinPack(argc, argv, g_pack);
+    return RunWithPathArg(argc, argv, PackApp::s_pack, "SKIN.zip");
 }

@@ -50,7 +50,6 @@ const int kWatchdogExit = 4;
 const int kCaseBuilt = DM_ECODE_OK;
 const int kCaseNoWindow = DM_ECODE_FAIL;
 
-std::wstring g_pack;
 std::wstring g_layoutDir;
 uint32_t g_seed = kDefaultSeed;
 int g_cases = kDefaultCases;
@@ -179,7 +178,7 @@ std::vector<Base> ReadBases(const std::wstring& dir)
         if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
             continue;
         if (doc.document_element() && 0 == _wcsicmp(doc.document_element().name(), L"dm"))
-            bases.push_back({wintool::Narrow(file), xml});
+            bases.push_back({Utf8(file), xml});
     }
     std::sort(bases.begin(), bases.end(), [](const Base& a, const Base& b) { return a.name < b.name; });
     return bases;
@@ -343,7 +342,7 @@ private:
             return;
         }
         pugi::xml_node e = elements[Below((int)elements.size())];
-        std::string at = wintool::Narrow(e.name());
+        std::string at = Utf8(e.name());
         switch (Below(10)) {
         case 0:
         case 1: {
@@ -353,7 +352,7 @@ private:
             if (!a)
                 a = e.append_attribute(name);
             a.set_value(value.c_str());
-            Note(what, "attr " + at + "." + wintool::Narrow(name) + "=" + wintool::Narrow(value.substr(0, 40)));
+            Note(what, "attr " + at + "." + Utf8(name) + "=" + Utf8(value.substr(0, 40)));
             break;
         }
         case 2: {
@@ -397,7 +396,7 @@ private:
             int n = 1 + Below(3);
             for (int i = 0; i < n; ++i)
                 e.append_child(L"sub").append_attribute(L"src").set_value(src);
-            Note(what, "sub " + wintool::Narrow(src) + " x" + std::to_string(n) + " in " + at);
+            Note(what, "sub " + Utf8(src) + " x" + std::to_string(n) + " in " + at);
             break;
         }
         case 6: {
@@ -422,7 +421,7 @@ private:
                 c.append_attribute(Pick(kAttrs)).set_value(Value().c_str());
             if (Chance(30))
                 c.append_child(pugi::node_pcdata).set_value(L"text & more");
-            Note(what, "child " + wintool::Narrow(c.name()) + " in " + at);
+            Note(what, "child " + Utf8(c.name()) + " in " + at);
             break;
         }
         case 8: {
@@ -521,13 +520,12 @@ bool IsMainWindow(DUIWND h)
     return WindowApp::s_pool->GetMainWindows().Find(h) >= 0;
 }
 
-class HostFuzz : public WindowApp
+class HostFuzz : public PackApp
 {
 protected:
     void SetUp() override
     {
-        WindowApp::SetUp();
-        LoadPackAndGlobals(g_pack);
+        PackApp::SetUp();
         if (HasFatalFailure())
             return;
         // The global skins are decoded by now; includes come from memory.
@@ -536,7 +534,7 @@ protected:
             MemRes::Put(L"layout", item.first, item.second);
         bases = ReadBases(g_layoutDir);
         for (const Base& b : bases)
-            MemRes::Items()[L"layout:" + wintool::Widen(b.name.substr(0, b.name.size() - 4))] = b.xml;
+            MemRes::Items()[L"layout:" + Widen(b.name.substr(0, b.name.size() - 4))] = b.xml;
     }
 
     DMMsgLoop* ThreadLoop()
@@ -611,7 +609,7 @@ protected:
 
 TEST_F(HostFuzz, MutatedLauncherLayoutsNeverTakeTheProcessDown)
 {
-    ASSERT_FALSE(bases.empty()) << "no host layout under " << wintool::Narrow(g_layoutDir);
+    ASSERT_FALSE(bases.empty()) << "no host layout under " << Utf8(g_layoutDir);
     bool popup = false;
     for (const Base& b : bases)
         popup = popup || b.name == "dui_popup.xml";
@@ -630,7 +628,7 @@ TEST_F(HostFuzz, MutatedLauncherLayoutsNeverTakeTheProcessDown)
         std::string what;
         std::string xml = g_xmlFile.empty() ? m.Mutate(base.xml, what) : wintool::ReadFileBytes(g_xmlFile);
         if (!g_xmlFile.empty())
-            what = wintool::Narrow(g_xmlFile);
+            what = Utf8(g_xmlFile);
         snprintf(g_what, sizeof(g_what), "seed %u case %d (%s): %s", g_seed, i, base.name.c_str(), what.c_str());
         if (g_verbose) {
             fprintf(stderr, "%s\n", g_what);
@@ -684,7 +682,7 @@ int main(int argc, char** argv)
         else if (a.compare(0, 8, "--first=") == 0)
             g_first = atoi(a.c_str() + 8);
         else if (a.compare(0, 6, "--xml=") == 0)
-            g_xmlFile = wintool::WindowsPath(wintool::Widen(a.substr(6)));
+            g_xmlFile = wintool::WindowsPath(Widen(a.substr(6)));
         else
             paths.push_back(a);
     }
@@ -692,7 +690,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s SKIN.zip LAYOUT_DIR [--seed=N] [--cases=N] [--first=K] [--xml=FILE]\n", argv[0]);
         return 2;
     }
-    g_pack = wintool::WindowsPath(wintool::Widen(paths[0]));
-    g_layoutDir = wintool::WindowsPath(wintool::Widen(paths[1]));
+    PackApp::s_pack = wintool::WindowsPath(Widen(paths[0]));
+    g_layoutDir = wintool::WindowsPath(Widen(paths[1]));
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,7 @@
 //   window_hwnd_repaint_test SKIN.zip
 #include "DMHWnd.h"
 #include "ScreenCapture.h"
-#include "SkinPackMain.h"
+#include "TestMain.h"
 #include "WinTool.h"
 #include "WindowTestApp.h"
 
@@ -18,7 +18,6 @@ using namespace wintest;
 
 namespace {
 
-std::wstring g_pack;
 
 // Rectangles invalidated together, as controls ask for them.
 struct Dirty
@@ -33,13 +32,12 @@ DWORD Garbage(size_t i)
     return v ^ (v >> 15);
 }
 
-class HostRepaint : public WindowApp
+class HostRepaint : public PackApp
 {
 protected:
     void SetUp() override
     {
-        WindowApp::SetUp();
-        LoadPackAndGlobals(g_pack);
+        PackApp::SetUp();
         if (HasFatalFailure())
             return;
         host = new DMHWnd;
@@ -261,5 +259,5 @@ TEST_F(HostRepaint, AdjustedCopyFollowsOnlyTheRenderedRectangles)
 
 int main(int argc, char** argv)
 {
-    return RunWithSkinPack(argc, argv, g_pack);
+    return RunWithPathArg(argc, argv, PackApp::s_pack, "SKIN.zip");
 }

@@ -11,7 +11,7 @@
 #include "ScreenCapture.h"
 #include "WinTool.h"
 #include "WindowTestApp.h"
-#include "SkinPackMain.h"
+#include "TestMain.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -21,7 +21,6 @@ using namespace wintest;
 
 namespace {
 
-std::wstring g_pack;
 const int kGameWidth = 1440, kGameHeight = 900;   // the game layout's initial size
 
 // A translucent popup: the pack's popup background over a half-transparent green.
@@ -62,16 +61,9 @@ int DistinctColours(const Capture& shot)
     return (int)(std::unique(v.begin(), v.end()) - v.begin());
 }
 
-class HostScreenshot : public WindowApp
+class HostScreenshot : public PackApp
 {
 protected:
-    void SetUp() override
-    {
-        WindowApp::SetUp();
-        LoadPackAndGlobals(g_pack);
-        if (HasFatalFailure())
-            return;
-    }
     void TearDown() override
     {
         if (host && host->IsWindow())
@@ -197,5 +189,5 @@ TEST_F(HostScreenshot, TranslucentHostBackBufferAndLayeredUpdate)
 
 int main(int argc, char** argv)
 {
-    return RunWithSkinPack(argc, argv, g_pack);
+    return RunWithPathArg(argc, argv, PackApp::s_pack, "SKIN.zip");
 }

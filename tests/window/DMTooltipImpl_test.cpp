@@ -4,6 +4,7 @@
 #include "DMMsgLoop.h"
 #include "DMTooltipImpl.h"
 #include "IDMReg.h"
+#include "TestText.h"
 
 #include <string>
 #include <vector>
@@ -13,22 +14,6 @@ using namespace DM;
 namespace {
 
 const wchar_t kHostClass[] = L"DMTooltipTestHost";
-
-std::string Utf8(const wchar_t* w)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, w, -1, &s[0], n, nullptr, nullptr);
-    return s;
-}
-
-std::string Str(const RECT& rc)
-{
-    char buf[96];
-    snprintf(buf, sizeof(buf), "(%ld,%ld,%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
 
 // The hosts stand in for host windows: the tooltip only maps their client points to the screen.
 void RegisterHostClass()

@@ -6,13 +6,12 @@
 //   window_xml_test SKIN.zip
 #include "WinTool.h"
 #include "WindowTestApp.h"
-#include "SkinPackMain.h"
+#include "TestMain.h"
 
 using namespace wintest;
 
 namespace {
 
-std::wstring g_pack;
 
 // Stand-ins for the button and the web element of the shipped layouts.
 class TestButton : public ProbeWnd
@@ -79,7 +78,7 @@ const RECT kRoot = {0, 0, 100, 100};
 // The launcher's own game layout, with stand-ins for its button and web element classes.
 TEST_F(Xml, GameWindowTreeIsLaidOutAsItsLayoutSays)
 {
-    LoadPackAndGlobals(g_pack);
+    LoadPackAndGlobals(PackApp::s_pack);
     DMXmlDocument doc;
     ASSERT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"dui_gamewnd"));
     DMXmlNode rootNode = doc.FirstChild(L"dm").FirstChild(L"root");
@@ -428,5 +427,5 @@ TEST_F(Xml, StylesNamingStylesManyTimesStopAtTheirBudget)
 
 int main(int argc, char** argv)
 {
-    return RunWithSkinPack(argc, argv, g_pack);
+    return RunWithPathArg(argc, argv, PackApp::s_pack, "SKIN.zip");
 }

@@ -1,8 +1,8 @@
 #include "WindowTestApp.h"
 
-#include "DMResZipImpl.h"
 #include "DUISkinPool.h"
 #include "DUIStylePool.h"
+#include "foundation/FoundationTestUtil.h"
 
 namespace wintest {
 
@@ -112,12 +112,17 @@ void WindowApp::AddSkins(const std::wstring& xml)
 
 void WindowApp::LoadPackAndGlobals(const std::wstring& packPath)
 {
-    DMRegHelperT<DMResZipImpl> zipPack;
-    ASSERT_EQ(0, app->Register(zipPack, true));
-    DMZipPackParam param = {};
-    param.fileName = packPath.c_str();
-    ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
+    ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack(app, testutil::ZipFileParam(packPath.c_str())));
     ASSERT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+}
+
+std::wstring PackApp::s_pack;
+
+void PackApp::SetUp()
+{
+    WindowApp::SetUp();
+    if (!HasFatalFailure())
+        LoadPackAndGlobals(s_pack);
 }
 
 } // namespace wintest

@@ -19,33 +19,11 @@
 #include "IDMContainer.h"
 #include "IDMReg.h"
 #include "IDMRes.h"
+#include "TestText.h"
 
 namespace wintest {
 
 using namespace DM;
-
-inline std::string Utf8(const std::wstring& w)
-{
-    if (w.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), nullptr, 0, nullptr, nullptr);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), (int)w.size(), &s[0], n, nullptr, nullptr);
-    return s;
-}
-
-inline std::string Str(const RECT& rc)
-{
-    char buf[96];
-    snprintf(buf, sizeof(buf), "(%ld,%ld,%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
-
-inline std::string Str(LONG l, LONG t, LONG r, LONG b)
-{
-    RECT rc = {l, t, r, b};
-    return Str(rc);
-}
 
 inline std::string RectOf(DUIWindow* w)
 {
@@ -369,6 +347,17 @@ protected:
 
     DMApp* app = nullptr;
     RecordingContainer host;
+};
+
+// The same with the skin pack the program was given (the launcher's own) loaded, its global
+// definitions applied.
+class PackApp : public WindowApp
+{
+public:
+    static std::wstring s_pack;
+
+protected:
+    void SetUp() override;
 };
 
 } // namespace wintest
