@@ -102,24 +102,22 @@ void GameWindow::OnDestroy()
     }
 }
 
-LRESULT GameWindow::OnHotKey(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
+void GameWindow::OnHotKey(int nHotKeyID, UINT, UINT)
 {
-    if ((int)wParam != kBossKeyId) {
-        bHandled = FALSE;
-        return 0;
+    if (nHotKeyID != kBossKeyId) {
+        SetMsgHandled(FALSE);
+        return;
     }
     ToggleVisible();
-    return 0;
 }
 
-LRESULT GameWindow::OnDestroyMsg(UINT, WPARAM, LPARAM, BOOL& bHandled)
+void GameWindow::OnDestroyMsg()
 {
     OnDestroy();
-    bHandled = FALSE;
-    return 0;
+    SetMsgHandled(FALSE);
 }
 
-LRESULT GameWindow::OnLButtonDblClk(UINT, WPARAM, LPARAM, BOOL&)
+void GameWindow::OnLButtonDblClk(UINT, int, int)
 {
     // Taken here, also over a title-bar button: the controls never see a double click.
     if (m_pBtnMax && m_pBtnRestore) {
@@ -130,22 +128,20 @@ LRESULT GameWindow::OnLButtonDblClk(UINT, WPARAM, LPARAM, BOOL&)
         else if (!bMaxShown && bRestoreShown)
             PostSysCommand(SC_RESTORE, true);
     }
-    return 0;
 }
 
-LRESULT GameWindow::OnSizeMsg(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
+void GameWindow::OnSizeMsg(UINT nType, int, int)
 {
-    bHandled = FALSE;
+    SetMsgHandled(FALSE);
     if (!m_pBtnMax || !m_pBtnRestore)
-        return 0;
-    if (wParam == SIZE_RESTORED) {
+        return;
+    if (nType == SIZE_RESTORED) {
         m_pBtnMax->SetVisible(true, false);
         m_pBtnRestore->SetVisible(false, false);
-    } else if (wParam == SIZE_MAXIMIZED) {
+    } else if (nType == SIZE_MAXIMIZED) {
         m_pBtnMax->SetVisible(false, false);
         m_pBtnRestore->SetVisible(true, false);
     }
-    return 0;
 }
 
 int GameWindow::OnEvent(DMEventArgs* pEvt)

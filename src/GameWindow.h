@@ -49,11 +49,11 @@ public:
     int Run(DM::DMApp* app);
 
     BEGIN_MSG_MAP(GameWindow)
-        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialogMsg)
-        MESSAGE_HANDLER(WM_HOTKEY, OnHotKey)
-        MESSAGE_HANDLER(WM_DESTROY, OnDestroyMsg)
-        MESSAGE_HANDLER(WM_LBUTTONDBLCLK, OnLButtonDblClk)
-        MESSAGE_HANDLER(WM_SIZE, OnSizeMsg)
+        MSG_WM_INITDIALOG(OnInitDialog)
+        MSG_WM_HOTKEY(OnHotKey)
+        MSG_WM_DESTROY(OnDestroyMsg)
+        MSG_WM_LBUTTONDBLCLK(OnLButtonDblClk)
+        MSG_WM_SIZE(OnSizeMsg)
         CHAIN_MSG_MAP(DM::DMHWnd)
     END_MSG_MAP()
 
@@ -75,11 +75,13 @@ public:
     const DM::DMString& GetUrl() const { return m_strUrl; }
 
 private:
-    LRESULT OnInitDialogMsg(UINT, WPARAM, LPARAM, BOOL&) { return OnInitDialog(); }
-    LRESULT OnHotKey(UINT, WPARAM wParam, LPARAM, BOOL& bHandled);
-    LRESULT OnDestroyMsg(UINT, WPARAM, LPARAM, BOOL& bHandled);
-    LRESULT OnLButtonDblClk(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnSizeMsg(UINT, WPARAM wParam, LPARAM, BOOL& bHandled);
+    // The boss key; other hot keys are not handled.
+    void OnHotKey(int nHotKeyID, UINT uModifiers, UINT uVirtKey);
+    // OnDestroy, then the host's handling.
+    void OnDestroyMsg();
+    void OnLButtonDblClk(UINT nFlags, int x, int y);
+    // Swaps the maximise and restore buttons, then the host's handling.
+    void OnSizeMsg(UINT nType, int cx, int cy);
 
     // Shows a hidden window, hides a visible one.
     void ToggleVisible();

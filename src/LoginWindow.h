@@ -56,7 +56,7 @@ public:
     int Run(DM::DMApp* app);
 
     BEGIN_MSG_MAP(LoginWindow)
-        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialogMsg)
+        MSG_WM_INITDIALOG(OnInitDialog)
         CHAIN_MSG_MAP(DM::DMHWnd)
     END_MSG_MAP()
 
@@ -82,7 +82,6 @@ public:
     const TrustedHosts& GetTrustedHosts() const { return m_trusted; }
 
 private:
-    LRESULT OnInitDialogMsg(UINT, WPARAM, LPARAM, BOOL&) { return OnInitDialog(); }
     DM::IDUIWeb* FindBrowser();
     void Minimise();
     void ConfirmClose();

@@ -25,14 +25,20 @@ public:
     // Commands from the controls with id 1 and 2; the rest go to the host.
     int OnEvent(DMEventArgs* pEvt) override;
 
-    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                             DWORD dwMsgMapID = 0) override;
+    // A key the tree did not use goes on to the host's map; notifications of child windows go
+    // back to them.
+    BEGIN_MSG_MAP(DMHDialog)
+        MSG_WM_KEYDOWN(OnKeyDown)
+        MSG_WM_CLOSE(OnCancel)
+        CHAIN_MSG_MAP(DMHWnd)
+        REFLECT_NOTIFICATIONS()
+    END_MSG_MAP()
 
     int GetResult() const { return m_nResult; }
 
 protected:
-    BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD dwMsgMapID);
+    // The tree sees the key first; the flag stays as it left it. Enter and Esc it did not use
+    // press the control with id 1 or 2.
     void OnKeyDown(UINT vk, LPARAM lParam);
 
     int m_nResult;

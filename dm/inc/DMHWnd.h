@@ -32,10 +32,16 @@ class DMDummyWnd : public DMCWnd
 {
 public:
     explicit DMDummyWnd(DMHWnd* pOwner) : m_pOwner(pOwner) {}
-    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                             DWORD dwMsgMapID = 0) override;
+
+    BEGIN_MSG_MAP(DMDummyWnd)
+        MSG_WM_PAINT(OnPaint)
+        CHAIN_MSG_MAP(DMCWnd)
+    END_MSG_MAP()
 
     DMHWnd* m_pOwner;
+
+protected:
+    void OnPaint(HDC hdc);
 };
 
 class DMHWnd : public DMCWnd, public DMContainerImpl, public DUIWindow
@@ -122,9 +128,35 @@ public:
 
     // ---- the window's map ----
     // Derived maps run their entries first and chain here. A C++ exception from a handler
-    // ends the process through the unhandled-exception filter; none leaves the map.
-    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                             DWORD dwMsgMapID = 0) override;
+    // ends the process through the unhandled-exception filter; none leaves the window procedure.
+    BEGIN_MSG_MAP(DMHWnd)
+        MSG_WM_PAINT(OnPaint)
+        MSG_WM_PRINT(RenderAndPresent)
+        MSG_WM_SIZE(OnSize)
+        MSG_WM_GETMINMAXINFO(OnGetMinMaxInfo)
+        MSG_WM_DESTROY(OnDestroy)
+        MSG_WM_ACTIVATE(OnActivate)
+        MESSAGE_RESULT(WM_NCACTIVATE, TRUE)
+        MESSAGE_HANDLER(WM_SETFOCUS, OnFocusMessage)
+        MESSAGE_HANDLER(WM_KILLFOCUS, OnFocusMessage)
+        MSG_WM_TIMER(OnTimer)
+        MSG_WM_MOVE(OnMove)
+        MSG_WM_MOUSEMOVE(OnMouseMove)
+        MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
+        MSG_WM_MOUSEWHEEL(OnMouseWheel)
+        MESSAGE_RESULT(WM_ERASEBKGND, TRUE)
+        MSG_WM_SETCURSOR(OnSetCursor)
+        MSG_WM_CREATE(OnCreate)
+        MESSAGE_RESULT(WM_NCCREATE, TRUE)
+        MSG_WM_NCCALCSIZE(OnNcCalcSize)
+        MSG_WM_NCHITTEST(OnNcHitTest)
+        MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, WM_XBUTTONDBLCLK, OnMouseMessage)
+        MESSAGE_RANGE_HANDLER(WM_KEYFIRST, WM_UNICHAR, OnKeyMessage)
+        MESSAGE_RANGE_HANDLER(WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, OnKeyMessage)
+        MESSAGE_HANDLER(WM_IME_CHAR, OnKeyMessage)
+        MESSAGE_HANDLER(WM_ACTIVATEAPP, OnActivateApp)
+        CHAIN_MSG_MAP(DMCWnd)
+    END_MSG_MAP()
 
     DMHWnd_XmlInfo* GetHWndXmlInfo() const { return m_pHWndXmlInfo; }
     IDMDraw* GetDraw() const { return m_pDraw; }
@@ -143,20 +175,23 @@ public:
     HWND GetPaintTarget();
 
 protected:
-    BOOL RunMsgMap(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
     void OnPaint(HDC hdc);
     void OnSize(UINT nType, int cx, int cy);
     void OnGetMinMaxInfo(LPMINMAXINFO lpMMI);
     void OnDestroy();
+    void OnActivate(UINT nState, BOOL bMinimized, HWND hWndOther);
+    LRESULT OnFocusMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR idEvent);
     void OnMove(int x, int y);
-    LRESULT OnMouseMove(WPARAM wParam, int x, int y);
-    // Takes the message's parameters: without them it would override the root control's own
-    // DUI handler of that name, and the container's leave sent to the hovered root would come
-    // back here without end.
-    void OnMouseLeave(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    void OnMouseMove(UINT nFlags, int x, int y);
+    // The map's raw form: without parameters it would override the root control's own DUI
+    // handler of that name, and the container's leave sent to the hovered root would come back
+    // here without end.
+    LRESULT OnMouseLeave(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseWheel(UINT nFlags, short zDelta, int x, int y);
     LRESULT OnSetCursor(HWND hWnd, UINT nHitTest, UINT uMsg);
+    // The root control's container is set again.
+    int OnCreate(LPCREATESTRUCTW lpCreateStruct);
     LRESULT OnNcCalcSize(BOOL bCalcValidRects, LPARAM lParam);
     LRESULT OnNcHitTest(int x, int y);
     LRESULT OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -33,7 +33,7 @@ public:
     BEGIN_MSG_MAP(DMUITaskHandler)
         MESSAGE_HANDLER(m_uTaskMsg, OnTaskMessage)
         MESSAGE_HANDLER(m_uMethodTaskMsg, OnTaskMessage)
-        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+        MSG_WM_DESTROY(OnDestroy)
         CHAIN_MSG_MAP(DMCWnd)
     END_MSG_MAP()
 
@@ -41,8 +41,9 @@ protected:
     explicit DMUITaskHandler(DWORD dwOwnerThreadId);
     ~DMUITaskHandler() override;
 
-    LRESULT OnTaskMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    LRESULT OnTaskMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Releases the tasks still queued, unrun; the default procedure follows.
+    void OnDestroy();
     void OnFinalMessage(HWND hWnd) override;
 
     UINT m_uTaskMsg;

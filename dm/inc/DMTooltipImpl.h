@@ -43,14 +43,15 @@ public:
     HFONT GetTipFont() const { return m_hFont; }
 
     BEGIN_MSG_MAP(DMTooltipImpl)
-        MESSAGE_HANDLER(WM_PAINT, OnPaint)
-        MESSAGE_HANDLER(WM_TIMER, OnTimer)
+        MSG_WM_PAINT(OnPaint)
+        MSG_WM_TIMER(OnTimer)
         CHAIN_MSG_MAP(DMCWnd)
     END_MSG_MAP()
 
 protected:
-    LRESULT OnPaint(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    void OnPaint(HDC hDC);
+    // Timers 1 and 2; any other is not handled.
+    void OnTimer(UINT_PTR idEvent);
 
     bool HasPopup() const { return m_hWnd && ::IsWindow(m_hWnd); }
     bool CreatePopup();

@@ -60,12 +60,12 @@ public:
         DMCWnd::OnFinalMessage(hWnd);
     }
 
-    LRESULT OnAny(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+    LRESULT OnAny(UINT uMsg, WPARAM wParam, LPARAM lParam)
     {
         log.push_back(uMsg);
         auto it = hooks.find(uMsg);
         if (it == hooks.end()) {
-            bHandled = FALSE;
+            SetMsgHandled(FALSE);
             return 0;
         }
         return it->second(*this, wParam, lParam);
@@ -264,15 +264,15 @@ public:
         if (m_hWnd && ::IsWindow(m_hWnd))
             DestroyWindow();
     }
-    LRESULT OnBaseUser(UINT, WPARAM, LPARAM, BOOL&)
+    LRESULT OnBaseUser(UINT, WPARAM, LPARAM)
     {
         trace += "base;";
         return 42;
     }
-    LRESULT OnBasePass(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    LRESULT OnBasePass(UINT, WPARAM, LPARAM)
     {
         trace += "basepass;";
-        bHandled = FALSE;
+        SetMsgHandled(FALSE);
         return 7;
     }
     BEGIN_MSG_MAP(BaseWnd)
@@ -292,13 +292,13 @@ public:
         SetMsgHandled(FALSE);
         return 1;
     }
-    LRESULT OnDerivedOwn(UINT, WPARAM, LPARAM, BOOL&)
+    LRESULT OnDerivedOwn(UINT, WPARAM, LPARAM)
     {
         trace += "own;";
         return 5;
     }
     BEGIN_MSG_MAP(DerivedWnd)
-        MESSAGE_HANDLER_EX(WM_USER, OnDerivedUser)
+        MESSAGE_HANDLER(WM_USER, OnDerivedUser)
         MESSAGE_HANDLER(WM_USER + 2, OnDerivedOwn)
         CHAIN_MSG_MAP(BaseWnd)
     END_MSG_MAP()
@@ -345,21 +345,21 @@ public:
         if (m_hWnd && ::IsWindow(m_hWnd))
             DestroyWindow();
     }
-    LRESULT OnOuter(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    LRESULT OnOuter(UINT, WPARAM, LPARAM)
     {
-        bHandled = FALSE;
+        SetMsgHandled(FALSE);
         innerResult = SendMessage(WM_USER + 1);
         outerAfter = GetCurrentMessage() ? GetCurrentMessage()->message : 0;
         flagAfter = IsMsgHandled();
         return 11;
     }
-    LRESULT OnInner(UINT, WPARAM, LPARAM, BOOL&)
+    LRESULT OnInner(UINT, WPARAM, LPARAM)
     {
         innerSeen = GetCurrentMessage()->message;
         return 22;
     }
-    LRESULT OnOuterLater(UINT, WPARAM, LPARAM, BOOL&) { return 33; }
-    LRESULT OnTextLength(UINT, WPARAM, LPARAM, BOOL&) { return DefCurrentMessage() + 100; }
+    LRESULT OnOuterLater(UINT, WPARAM, LPARAM) { return 33; }
+    LRESULT OnTextLength(UINT, WPARAM, LPARAM) { return DefCurrentMessage() + 100; }
 
     BEGIN_MSG_MAP(NestWnd)
         MESSAGE_HANDLER(WM_USER, OnOuter)
@@ -499,6 +499,17 @@ TEST(DMCWnd, ReflectNotificationsSendsBackToTheChild)
     EXPECT_EQ(80, SendMessageW(parent.m_hWnd, WM_PARENTNOTIFY, MAKEWPARAM(WM_LBUTTONDOWN, 77), 0));
     NMHDR nm = {child.m_hWnd, 77, 0};
     EXPECT_EQ(90, SendMessageW(parent.m_hWnd, WM_NOTIFY, 77, (LPARAM)&nm));
+
+    // A colour the child answers with a brush is the parent's answer; with none (0) the
+    // parent's default procedure answers.
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    LRESULT byDefault = ::DefWindowProcW(parent.m_hWnd, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)child.m_hWnd);
+    EXPECT_NE(0, byDefault);
+    child.hooks[WM_CTLCOLORSTATIC + 0x2000] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { return 0x4321; };
+    EXPECT_EQ(0x4321, SendMessageW(parent.m_hWnd, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)child.m_hWnd));
+    child.hooks[WM_CTLCOLORSTATIC + 0x2000] = [](HookedWnd&, WPARAM, LPARAM) -> LRESULT { return 0; };
+    EXPECT_EQ(byDefault, SendMessageW(parent.m_hWnd, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)child.m_hWnd));
+    ::DeleteDC(dc);
 
     // A menu item's WM_DRAWITEM (wParam 0) and a command without a control reflect nothing.
     DRAWITEMSTRUCT dis = {};

@@ -95,7 +95,7 @@ void DMUITaskHandler::Destroy(DMUITaskHandler* pHandler)
     delete pHandler;
 }
 
-LRESULT DMUITaskHandler::OnTaskMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+LRESULT DMUITaskHandler::OnTaskMessage(UINT, WPARAM wParam, LPARAM)
 {
     IDMTask* pTask = (IDMTask*)wParam;
     if (pTask)
@@ -103,7 +103,7 @@ LRESULT DMUITaskHandler::OnTaskMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     return 0;
 }
 
-LRESULT DMUITaskHandler::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+void DMUITaskHandler::OnDestroy()
 {
     // Tasks still queued would be dropped with the window: they are released unrun.
     MSG msg;
@@ -112,8 +112,7 @@ LRESULT DMUITaskHandler::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
         if (msg.wParam)
             ((IDMTask*)msg.wParam)->Release();
     }
-    bHandled = FALSE;
-    return 0;
+    SetMsgHandled(FALSE);
 }
 
 void DMUITaskHandler::OnFinalMessage(HWND hWnd)

@@ -70,41 +70,6 @@ int DMHDialog::OnEvent(DMEventArgs* pEvt)
     return DMHWnd::OnEvent(pEvt);
 }
 
-BOOL DMHDialog::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                                    DWORD dwMsgMapID)
-{
-    DMMsgHandledScope scope(m_bMsgHandled);
-    return ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
-}
-
-BOOL DMHDialog::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                                     DWORD dwMsgMapID)
-{
-    if (dwMsgMapID != 0)
-        return FALSE;
-    if (uMsg == WM_KEYDOWN) {
-        SetMsgHandled(TRUE);
-        OnKeyDown(LOWORD(wParam), lParam);
-        lResult = 0;
-        if (IsMsgHandled())
-            return TRUE;
-    } else if (uMsg == WM_CLOSE) {
-        SetMsgHandled(TRUE);
-        OnCancel();
-        lResult = 0;
-        if (IsMsgHandled())
-            return TRUE;
-    }
-    if (DMHWnd::HandleWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID))
-        return TRUE;
-
-    BOOL bHandled = TRUE;
-    lResult = ReflectNotifications(uMsg, wParam, lParam, bHandled);
-    if (!bHandled || (lResult == 0 && uMsg >= WM_CTLCOLORMSGBOX && uMsg <= WM_CTLCOLORSTATIC))
-        return FALSE;
-    return TRUE;
-}
-
 void DMHDialog::OnKeyDown(UINT vk, LPARAM lParam)
 {
     OnKeyMessage(WM_KEYDOWN, vk, lParam);

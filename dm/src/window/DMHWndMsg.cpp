@@ -1,5 +1,5 @@
-// Host window: the window's message map, sizing, the frameless non-client area, timers and
-// the hand-over of input to the container.
+// Host window: the handlers of the window's message map (DMHWnd.h): sizing, the frameless
+// non-client area, timers and the hand-over of input to the container.
 #include "DMHWnd.h"
 
 #include "DMApp.h"
@@ -17,122 +17,27 @@ const int kResizeBorder = 5;
 
 } // namespace
 
-BOOL DMHWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                                 DWORD dwMsgMapID)
+void DMDummyWnd::OnPaint(HDC)
 {
-    if (dwMsgMapID != 0)
-        return FALSE;
-    return RunMsgMap(uMsg, wParam, lParam, lResult);
-}
-
-BOOL DMHWnd::RunMsgMap(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
-{
-    DMMsgHandledScope scope(m_bMsgHandled);
-    SetMsgHandled(TRUE);
-    switch (uMsg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = ::BeginPaint(m_hWnd, &ps);
-        OnPaint(hdc);
-        ::EndPaint(m_hWnd, &ps);
-        lResult = 0;
-        break;
-    }
-    case WM_PRINT:
-        RenderAndPresent((HDC)wParam);
-        lResult = 0;
-        break;
-    case WM_SIZE:
-        OnSize((UINT)wParam, SignedX(lParam), SignedY(lParam));
-        lResult = 0;
-        break;
-    case WM_GETMINMAXINFO:
-        OnGetMinMaxInfo((LPMINMAXINFO)lParam);
-        lResult = 0;
-        break;
-    case WM_DESTROY:
-        OnDestroy();
-        lResult = 0;
-        break;
-    case WM_ACTIVATE:
-        ::SetFocus(LOWORD(wParam) != WA_INACTIVE ? m_hWnd : nullptr);
-        lResult = 0;
-        break;
-    case WM_NCACTIVATE:
-        lResult = 1;
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        DispatchHostMessage(uMsg, 0, 0);
-        lResult = 0;
-        break;
-    case WM_TIMER:
-        OnTimer((UINT_PTR)wParam);
-        lResult = 0;
-        break;
-    case WM_MOVE:
-        OnMove(SignedX(lParam), SignedY(lParam));
-        lResult = 0;
-        break;
-    case WM_MOUSEMOVE:
-        lResult = OnMouseMove(wParam, SignedX(lParam), SignedY(lParam));
-        break;
-    case WM_MOUSELEAVE:
-        OnMouseLeave(wParam, lParam);
-        lResult = 0;
-        break;
-    case WM_MOUSEWHEEL:
-        lResult = OnMouseWheel(wParam, lParam);
-        break;
-    case WM_ERASEBKGND:
-        lResult = 1;
-        break;
-    case WM_SETCURSOR:
-        lResult = OnSetCursor((HWND)wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_CREATE:
-        DUIWindow::SetContainer(this);
-        lResult = 0;
-        break;
-    case WM_NCCREATE:
-        lResult = 1;
-        break;
-    case WM_NCCALCSIZE:
-        lResult = OnNcCalcSize((BOOL)wParam, lParam);
-        break;
-    case WM_NCHITTEST:
-        lResult = OnNcHitTest(SignedX(lParam), SignedY(lParam));
-        break;
-    case WM_ACTIVATEAPP:
-        lResult = OnActivateApp(uMsg, wParam, lParam);
-        break;
-    default:
-        if (DMMsgInRange(uMsg, WM_MOUSEFIRST, WM_XBUTTONDBLCLK))
-            lResult = OnMouseMessage(uMsg, wParam, lParam);
-        else if (DMMsgInRange(uMsg, WM_KEYFIRST, WM_UNICHAR)
-                 || DMMsgInRange(uMsg, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION) || uMsg == WM_IME_CHAR)
-            lResult = OnKeyMessage(uMsg, wParam, lParam);
-        else
-            return FALSE;
-        break;
-    }
-    return IsMsgHandled();
-}
-
-BOOL DMDummyWnd::HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                                     DWORD dwMsgMapID)
-{
-    if (dwMsgMapID != 0 || uMsg != WM_PAINT)
-        return FALSE;
-    DMMsgHandledScope scope(m_bMsgHandled);
-    SetMsgHandled(TRUE);
-    PAINTSTRUCT ps;
-    ::BeginPaint(m_hWnd, &ps);
     if (m_pOwner)
         m_pOwner->RenderAndPresent(nullptr);
-    ::EndPaint(m_hWnd, &ps);
-    lResult = 0;
-    return IsMsgHandled();
+}
+
+int DMHWnd::OnCreate(LPCREATESTRUCTW)
+{
+    DUIWindow::SetContainer(this);
+    return 0;
+}
+
+void DMHWnd::OnActivate(UINT nState, BOOL, HWND)
+{
+    ::SetFocus(nState != WA_INACTIVE ? m_hWnd : nullptr);
+}
+
+LRESULT DMHWnd::OnFocusMessage(UINT uMsg, WPARAM, LPARAM)
+{
+    DispatchHostMessage(uMsg, 0, 0);
+    return 0;
 }
 
 void DMHWnd::OnSize(UINT nType, int cx, int cy)
@@ -233,20 +138,20 @@ void DMHWnd::OnMove(int x, int y)
     SetMsgHandled(FALSE);
 }
 
-LRESULT DMHWnd::OnMouseMove(WPARAM wParam, int x, int y)
+void DMHWnd::OnMouseMove(UINT nFlags, int x, int y)
 {
     if (!m_bTrackFlag) {
         TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
         m_bTrackFlag = ::TrackMouseEvent(&tme) != FALSE;
     }
-    OnMouseMessage(WM_MOUSEMOVE, wParam, MAKELPARAM(x, y));
-    return 0;
+    OnMouseMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(x, y));
 }
 
-void DMHWnd::OnMouseLeave(WPARAM, LPARAM)
+LRESULT DMHWnd::OnMouseLeave(UINT, WPARAM, LPARAM)
 {
     m_bTrackFlag = false;
     DispatchHostMessage(WM_MOUSELEAVE, 0, 0);
+    return 0;
 }
 
 LRESULT DMHWnd::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -273,13 +178,13 @@ LRESULT DMHWnd::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT DMHWnd::OnMouseWheel(WPARAM wParam, LPARAM lParam)
+LRESULT DMHWnd::OnMouseWheel(UINT nFlags, short zDelta, int x, int y)
 {
     if (!::IsWindowEnabled(m_hWnd))
         return 0;
-    POINT pt = {SignedX(lParam), SignedY(lParam)};
+    POINT pt = {x, y};
     ::ScreenToClient(m_hWnd, &pt);
-    return DispatchHostMessage(WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x, pt.y)) != 0;
+    return DispatchHostMessage(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, zDelta), MAKELPARAM(pt.x, pt.y)) != 0;
 }
 
 LRESULT DMHWnd::OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -196,25 +196,22 @@ void DMTooltipImpl::HideTip()
     KillTimer(kTimerSpan);
 }
 
-LRESULT DMTooltipImpl::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
+void DMTooltipImpl::OnTimer(UINT_PTR idEvent)
 {
-    if (wParam == kTimerDelay) {
+    if (idEvent == kTimerDelay) {
         m_bShowPending = false;
         KillTimer(kTimerDelay);
         ShowTip();
         SetTimer(kTimerSpan, TimerElapse(m_iSpan));
-    } else if (wParam == kTimerSpan) {
+    } else if (idEvent == kTimerSpan) {
         HideTip();
     } else {
-        bHandled = FALSE;
+        SetMsgHandled(FALSE);
     }
-    return 0;
 }
 
-LRESULT DMTooltipImpl::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
+void DMTooltipImpl::OnPaint(HDC hDC)
 {
-    PAINTSTRUCT ps = {};
-    HDC hDC = ::BeginPaint(m_hWnd, &ps);
     if (hDC) {
         RECT rc = {};
         GetClientRect(&rc);
@@ -234,8 +231,6 @@ LRESULT DMTooltipImpl::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
         if (hOldFont)
             ::SelectObject(hDC, hOldFont);
     }
-    ::EndPaint(m_hWnd, &ps);
-    return 0;
 }
 
 } // namespace DM
