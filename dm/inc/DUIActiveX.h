@@ -34,9 +34,16 @@ public:
     // creation and answer 0; the rest go to the base control.
     int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
     int GetDlgCode() override { return DUIAX_DLGCODE_ALL; }
-    // Paint, size and show; mouse and key messages are always taken, and forwarded to a
-    // windowless control.
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // Mouse and key messages are always taken, and forwarded to a windowless control: the base
+    // control's hover, push, capture and cursor handling does not apply to the element.
+    BEGIN_DUI_MSG_MAP(DUIActiveX)
+        DUI_MSG_WM_PAINT(OnPaint)
+        MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, WM_XBUTTONDBLCLK, OnMouseMessage)
+        MESSAGE_RANGE_HANDLER(WM_KEYFIRST, WM_UNICHAR, OnKeyMessage)
+        DUI_MSG_WM_SIZE(OnSize)
+        DUI_MSG_WM_SHOWWINDOW(OnShowWindow)
+        CHAIN_DUI_MSG_MAP(DUIWindow)
+    END_DUI_MSG_MAP()
 
     // Creates, activates, shows and places the control; false when there is no container or
     // the control cannot be created. A created control that fails to activate still counts.

@@ -34,7 +34,16 @@ public:
     // Starts the hover fade, or stops a running one.
     void OnStateChanged(DWORD dwOldState, DWORD dwNewState) override;
     int DrawText(IDMCanvas* pCanvas, const wchar_t* lpszText, int cchText, RECT* lpRect, UINT uFormat) override;
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    BEGIN_DUI_MSG_MAP(DUIButton)
+        DUI_MSG_WM_PAINT(OnPaint)
+        DUI_MSG_WM_NCPAINT(OnNcPaint)
+        DUI_MSG_WM_ERASEBKGND(OnEraseBkgnd)
+        // A double click presses the button again.
+        DUI_MSG_WM_LBUTTONDBLCLK(DUIWindow::OnLButtonDown)
+        DUI_MSG_WM_DESTROY(OnButtonDestroy)
+        CHAIN_DUI_MSG_MAP(DUIWindow)
+    END_DUI_MSG_MAP()
 
     int OnTimelineTick() override;
     // false for a disabled or hidden button; else the command event fires.

@@ -38,7 +38,13 @@ public:
     int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
     // Wires the browser up: events, client site, silent mode, the first navigation.
     int OnActiveXCreated(IUnknown* pUnknown) override;
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BEGIN_DUI_MSG_MAP(DUIIE)
+        DUI_MSG_WM_PAINT(OnPaint)
+        DUI_MSG_WM_CREATE(OnCreate)
+        DUI_MSG_WM_DESTROY(OnIEDestroy)
+        DUI_MSG_WM_SHOWWINDOW(OnShowWindow)
+        CHAIN_DUI_MSG_MAP(DUIActiveX)
+    END_DUI_MSG_MAP()
     // A new reference to the control's IWebBrowser2, or null.
     virtual IWebBrowser2* GetIWebBrowser2();
 
@@ -82,6 +88,11 @@ public:
 
 protected:
     void OnPaint(IDMCanvas* pCanvas) override;
+    // A layered host draws its own surface, which the browser's window could not be part of:
+    // 1 there, so the creation fails; else the message filter joins the loop and 0.
+    int OnCreate();
+    // Filter, handler and browser events go; the message goes on to the base maps.
+    void OnIEDestroy();
     void OnShowWindow(BOOL bShow, int nStatus);
     // Connects (true) or disconnects the events sink; E_FAIL without a connection point.
     HRESULT AdviseBrowserEvents(bool bAdvise);

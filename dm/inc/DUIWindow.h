@@ -14,6 +14,7 @@
 #include "DMColorValue.h"
 #include "DMEventMgr.h"
 #include "DMMapT.h"
+#include "DMMsgMap.h"
 #include "DMSmartPtrT.h"
 #include "DUIWindow_XmlInfo.h"
 #include "DUIWndPool.h"
@@ -223,7 +224,28 @@ public:
 
     // ---- messages ----
     // The message map: answers whether the message was handled, its result in *pResult.
-    virtual BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BEGIN_DUI_MSG_MAP(DUIWindow)
+        MESSAGE_RESULT(WM_CREATE, 0)
+        DUI_MSG_WM_DESTROY(OnDestroy)
+        DUI_MSG_WM_SIZE(OnSize)
+        DUI_MSG_WM_SETFOCUS(OnSetFocus)
+        DUI_MSG_WM_KILLFOCUS(OnKillFocus)
+        DUI_MSG_WM_ENABLE(OnEnable)
+        DUI_MSG_WM_PAINT(OnPaint)
+        DUI_MSG_WM_ERASEBKGND(OnEraseBkgnd)
+        DUI_MSG_WM_SHOWWINDOW(OnShowWindow)
+        DUI_MSG_WM_WINDOWPOSCHANGED(OnWindowPosChanged)
+        MESSAGE_RESULT(WM_NCCALCSIZE, 0)
+        DUI_MSG_WM_NCPAINT(OnNcPaint)
+        DUI_MSG_WM_MOUSEMOVE(OnMouseMove)
+        DUI_MSG_WM_LBUTTONDOWN(OnLButtonDown)
+        DUI_MSG_WM_LBUTTONUP(OnLButtonUp)
+        DUI_MSG_WM_MOUSEWHEEL(OnMouseWheel)
+        DUI_MSG_WM_MOUSEHOVER(OnMouseHover)
+        DUI_MSG_WM_MOUSELEAVE(OnMouseLeave)
+        CHAIN_DUI_MSG_DEFAULT()
+    END_DUI_MSG_MAP()
+    // What no entry kept; the base answers 0, not handled.
     virtual BOOL DefDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Delivers a message to this control; deliveries nest. The control is kept alive for the
     // call.

@@ -19,7 +19,15 @@ public:
     IDUIRealWnd();
     ~IDUIRealWnd() override;
 
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The real window shows the content: the control paints nothing of its own.
+    BEGIN_DUI_MSG_MAP(IDUIRealWnd)
+        DUI_MSG_WM_CREATE(OnCreate)
+        MESSAGE_RESULT(WM_PAINT, 0)
+        DUI_MSG_WM_DESTROY(OnDestroy)
+        DUI_MSG_WM_SIZE(OnSize)
+        DUI_MSG_WM_SHOWWINDOW(OnShowWindow)
+        CHAIN_DUI_MSG_MAP(DUIWindow)
+    END_DUI_MSG_MAP()
 
     // The real window for the host window (its class name given), or null to make the
     // control's creation fail.

@@ -162,6 +162,79 @@ TEST_F(Tree, MessagesNestAndBroadcastsReachTheWholeTree)
     Destroy(root);
 }
 
+namespace {
+
+// A control map of the tests' own: entries that give a message up or keep it, and a count of
+// the default handlings.
+class MapWnd : public DUIWindow
+{
+public:
+    LRESULT OnPass(UINT, WPARAM, LPARAM)
+    {
+        trace += "pass;";
+        SetMsgHandled(FALSE);
+        return 7;
+    }
+    LRESULT OnKeep(UINT, WPARAM, LPARAM)
+    {
+        trace += "keep;";
+        return 9;
+    }
+    LRESULT OnLater(UINT, WPARAM, LPARAM)
+    {
+        trace += "later;";
+        return 11;
+    }
+    BOOL DefDuiMessage(UINT, WPARAM, LPARAM, LRESULT*) override
+    {
+        ++defaults;
+        return FALSE;
+    }
+
+    BEGIN_DUI_MSG_MAP(MapWnd)
+        MESSAGE_HANDLER(WM_USER, OnPass)
+        MESSAGE_HANDLER(WM_USER + 1, OnKeep)
+        MESSAGE_HANDLER(WM_USER, OnLater)
+        MESSAGE_HANDLER(WM_NCCALCSIZE, OnPass)
+        CHAIN_DUI_MSG_MAP(DUIWindow)
+    END_DUI_MSG_MAP()
+
+    std::string trace;
+    int defaults = 0;
+};
+
+} // namespace
+
+TEST_F(Tree, ControlMapsRunEntriesInOrderAndChainToTheBase)
+{
+    DMSmartPtrT<MapWnd> w(new MapWnd);
+    struct Case {
+        UINT msg;
+        LRESULT result;
+        BOOL handled;
+        const char* trace;
+        int defaults;
+    } cases[] = {
+        {WM_USER, 11, TRUE, "pass;later;", 0},   // given up, then kept by a later entry
+        {WM_USER + 1, 9, TRUE, "keep;", 0},
+        {WM_NCCALCSIZE, 0, TRUE, "pass;", 0},   // given up, answered by the base map
+        {WM_USER + 2, 0, FALSE, "", 1},         // in no map: the default handling, once
+    };
+    for (const Case& c : cases) {
+        w->trace.clear();
+        w->defaults = 0;
+        BOOL handled = !c.handled;
+        EXPECT_EQ(c.result, w->SendDuiMessage(c.msg, 0, 0, &handled)) << c.msg;
+        EXPECT_EQ(c.handled, handled) << c.msg;
+        EXPECT_EQ(c.trace, w->trace) << c.msg;
+        EXPECT_EQ(c.defaults, w->defaults) << c.msg;
+        EXPECT_FALSE(w->IsMsgHandled()) << c.msg;   // the delivery put the flag back
+    }
+    // Without a place for the result the map still answers.
+    EXPECT_TRUE(w->HandleDuiMessage(WM_USER + 1, 0, 0, nullptr));
+    w->SendDuiMessage(WM_DESTROY);
+}
+
 TEST_F(Tree, UpdatedSkinsRepaintTheControlsThatShowThem)
 {
     AddSkins(L"<skin><testskin id=\"upd\" src=\"png:upd\"/><testskin id=\"other\" src=\"png:other\"/></skin>");

@@ -57,40 +57,6 @@ void DUIActiveX::ParseClsid(const wchar_t* value)
         ::CLSIDFromProgID(buffer, &m_clsid);
 }
 
-BOOL DUIActiveX::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    LRESULT lResult = 0;
-    SetMsgHandled(TRUE);
-    switch (uMsg) {
-    case WM_PAINT:
-        OnPaint(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_SIZE:
-        OnSize((UINT)wParam, SIZE{(LONG)(short)LOWORD(lParam), (LONG)(short)HIWORD(lParam)});
-        break;
-    case WM_SHOWWINDOW:
-        OnShowWindow((BOOL)wParam, (int)lParam);
-        break;
-    default:
-        // The element takes every mouse and key message, forwarded or not: the base control's
-        // hover, push, capture and cursor handling does not apply to it.
-        if (uMsg >= WM_MOUSEFIRST && uMsg <= WM_XBUTTONDBLCLK) {
-            lResult = OnMouseMessage(uMsg, wParam, lParam);
-        } else if (uMsg >= WM_KEYFIRST && uMsg <= WM_UNICHAR) {
-            lResult = OnKeyMessage(uMsg, wParam, lParam);
-        } else {
-            SetMsgHandled(FALSE);
-            return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
-        }
-        break;
-    }
-    if (pResult)
-        *pResult = lResult;
-    if (IsMsgHandled())
-        return TRUE;
-    return DefDuiMessage(uMsg, wParam, lParam, pResult);
-}
-
 bool DUIActiveX::InitActiveX()
 {
     if (!m_pAxContainer)

@@ -143,39 +143,20 @@ int DUIIE::SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading
     return DUIActiveX::SetAttribute(name, value, bLoading);
 }
 
-BOOL DUIIE::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+int DUIIE::OnCreate()
 {
-    LRESULT lResult = 0;
-    SetMsgHandled(TRUE);
-    switch (uMsg) {
-    case WM_PAINT:
-        OnPaint(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_CREATE:
-        // A layered host draws its own surface; the browser's window could not be part of it.
-        if (m_pContainer && m_pContainer->IsOpaque())
-            DMApp::getSingletonPtr()->AddMessageFilter(this);
-        else
-            lResult = 1;
-        break;
-    case WM_DESTROY:
-        DMApp::getSingletonPtr()->RemoveMessageFilter(this);
-        SetEvtHandler(nullptr);
-        AdviseBrowserEvents(false);
-        SetMsgHandled(FALSE);
-        return DUIActiveX::HandleDuiMessage(uMsg, wParam, lParam, pResult);
-    case WM_SHOWWINDOW:
-        OnShowWindow((BOOL)wParam, (int)lParam);
-        break;
-    default:
-        SetMsgHandled(FALSE);
-        return DUIActiveX::HandleDuiMessage(uMsg, wParam, lParam, pResult);
-    }
-    if (pResult)
-        *pResult = lResult;
-    if (IsMsgHandled())
-        return TRUE;
-    return DefDuiMessage(uMsg, wParam, lParam, pResult);
+    if (!m_pContainer || !m_pContainer->IsOpaque())
+        return DM_ECODE_FAIL;
+    DMApp::getSingletonPtr()->AddMessageFilter(this);
+    return DM_ECODE_OK;
+}
+
+void DUIIE::OnIEDestroy()
+{
+    DMApp::getSingletonPtr()->RemoveMessageFilter(this);
+    SetEvtHandler(nullptr);
+    AdviseBrowserEvents(false);
+    SetMsgHandled(FALSE);
 }
 
 void DUIIE::OnShowWindow(BOOL bShow, int nStatus)

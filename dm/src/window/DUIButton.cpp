@@ -1,7 +1,5 @@
 #include "DUIButton.h"
 
-#include <windowsx.h>
-
 #include "DMApp.h"
 #include "DMAttr.h"
 #include "DMEventArgs.h"
@@ -258,38 +256,6 @@ void DUIButton::OnButtonDestroy()
             mgr->UnregisterAccelerator(DUIAccel(m_dwAccel), this);
     }
     DUIWindow::OnDestroy();
-}
-
-BOOL DUIButton::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    LRESULT lResult = 0;
-    SetMsgHandled(TRUE);
-    switch (uMsg) {
-    case WM_PAINT:
-        OnPaint(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_NCPAINT:
-        OnNcPaint(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_ERASEBKGND:
-        lResult = OnEraseBkgnd(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_LBUTTONDBLCLK:
-        // A double click presses the button again.
-        DUIWindow::OnLButtonDown((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        break;
-    case WM_DESTROY:
-        OnButtonDestroy();
-        break;
-    default:
-        SetMsgHandled(FALSE);
-        return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
-    }
-    if (pResult)
-        *pResult = lResult;
-    if (IsMsgHandled())
-        return TRUE;
-    return DefDuiMessage(uMsg, wParam, lParam, pResult);
 }
 
 } // namespace DM

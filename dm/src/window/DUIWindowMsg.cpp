@@ -1,8 +1,7 @@
-// DUI messages: delivery, the base message map, showing, enabling and destroying, events and
-// invalidation, the mouse, focus and capture, cursor, host timers and tooltip data.
+// DUI messages: delivery, the handlers of the base message map (DUIWindow.h): showing,
+// enabling and destroying, events and invalidation, the mouse, focus and capture, cursor, host
+// timers and tooltip data.
 #include "DUIWindow.h"
-
-#include <windowsx.h>
 
 #include "DMToolTipInfo.h"
 
@@ -25,74 +24,6 @@ LRESULT DUIWindow::SendDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL*
     m_bMsgHandled = bSavedHandled;
     Release();
     return lResult;
-}
-
-BOOL DUIWindow::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    LRESULT lResult = 0;
-    SetMsgHandled(TRUE);
-    switch (uMsg) {
-    case WM_CREATE:
-    case WM_NCCALCSIZE:
-        break;
-    case WM_DESTROY:
-        OnDestroy();
-        break;
-    case WM_SHOWWINDOW:
-        OnShowWindow((BOOL)wParam, (int)lParam);
-        break;
-    case WM_ENABLE:
-        OnEnable((BOOL)wParam, (int)lParam);
-        break;
-    case WM_WINDOWPOSCHANGED:
-        lResult = OnWindowPosChanged(reinterpret_cast<const RECT*>(lParam));
-        break;
-    case WM_SIZE:
-        OnSize((UINT)wParam, SIZE{(LONG)(short)LOWORD(lParam), (LONG)(short)HIWORD(lParam)});
-        break;
-    case WM_SETFOCUS:
-        OnSetFocus((DUIWND)wParam);
-        break;
-    case WM_KILLFOCUS:
-        OnKillFocus((DUIWND)wParam);
-        break;
-    case WM_PAINT:
-        OnPaint(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_ERASEBKGND:
-        lResult = OnEraseBkgnd(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_NCPAINT:
-        OnNcPaint(reinterpret_cast<IDMCanvas*>(wParam));
-        break;
-    case WM_MOUSEMOVE:
-        OnMouseMove((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        break;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        break;
-    case WM_LBUTTONUP:
-        OnLButtonUp((UINT)wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        break;
-    case WM_MOUSEWHEEL:
-        lResult = OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam),
-                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        break;
-    case WM_MOUSEHOVER:
-        OnMouseHover(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        break;
-    case WM_MOUSELEAVE:
-        OnMouseLeave();
-        break;
-    default:
-        SetMsgHandled(FALSE);
-        return DefDuiMessage(uMsg, wParam, lParam, pResult);
-    }
-    if (pResult)
-        *pResult = lResult;
-    if (IsMsgHandled())
-        return TRUE;
-    return DefDuiMessage(uMsg, wParam, lParam, pResult);
 }
 
 BOOL DUIWindow::DefDuiMessage(UINT, WPARAM, LPARAM, LRESULT*)

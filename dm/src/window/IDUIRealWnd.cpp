@@ -17,37 +17,6 @@ IDUIRealWnd::~IDUIRealWnd()
 {
 }
 
-BOOL IDUIRealWnd::HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    LRESULT lResult = 0;
-    SetMsgHandled(TRUE);
-    switch (uMsg) {
-    case WM_CREATE:
-        lResult = OnCreate();
-        break;
-    case WM_PAINT:
-        // The real window shows the content; the control draws nothing of its own.
-        break;
-    case WM_DESTROY:
-        OnDestroy();
-        break;
-    case WM_SIZE:
-        OnSize((UINT)wParam, SIZE{(LONG)(short)LOWORD(lParam), (LONG)(short)HIWORD(lParam)});
-        break;
-    case WM_SHOWWINDOW:
-        OnShowWindow((BOOL)wParam, (int)lParam);
-        break;
-    default:
-        SetMsgHandled(FALSE);
-        return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
-    }
-    if (pResult)
-        *pResult = lResult;
-    if (IsMsgHandled())
-        return TRUE;
-    return DefDuiMessage(uMsg, wParam, lParam, pResult);
-}
-
 int IDUIRealWnd::OnCreate()
 {
     HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
