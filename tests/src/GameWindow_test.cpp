@@ -211,6 +211,15 @@ TEST_F(GameWindowApp, SetsUpHotKeyButtonsIconsAndFilterAndTearsThemDown)
             EXPECT_TRUE(game->IsHotKeyRegistered());
             EXPECT_FALSE(::RegisterHotKey(nullptr, kTestHotKeyId, MOD_NOREPEAT, VK_F10));
             EXPECT_EQ(kErrorHotKeyTaken, ::GetLastError());
+            // The map takes the boss key's hot key, each one toggling the window, and leaves
+            // any other.
+            LRESULT r = 0;
+            EXPECT_FALSE(game->HandleWindowMessage(game->m_hWnd, WM_HOTKEY, kTestHotKeyId, 0, r));
+            EXPECT_TRUE(game->IsWindowVisible());
+            EXPECT_TRUE(game->HandleWindowMessage(game->m_hWnd, WM_HOTKEY, GameWindow::kBossKeyId, 0, r));
+            EXPECT_FALSE(game->IsWindowVisible());
+            EXPECT_TRUE(game->HandleWindowMessage(game->m_hWnd, WM_HOTKEY, GameWindow::kBossKeyId, 0, r));
+            EXPECT_TRUE(game->IsWindowVisible());
             // Every title-bar button, as the layout says; maximised, the restore button shows.
             for (const wchar_t* name : {L"btn_refresh", L"btn_clear_cache", L"btn_bosskey", L"btn_min",
                                         L"btn_restore", L"btn_max", L"btn_close"}) {

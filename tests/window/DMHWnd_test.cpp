@@ -26,10 +26,13 @@ public:
     };
     std::vector<Msg> dispatched;
     LRESULT answer = 0;
+    // What the container tells the host through the root's handled flag: the tree used the key.
+    BOOL treeUsed = TRUE;
 
     LRESULT DispatchHostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
         dispatched.push_back({uMsg, wParam, lParam});
+        DUIWindow::SetMsgHandled(treeUsed);
         return answer;
     }
     int Count(UINT msg) const
@@ -448,6 +451,69 @@ TEST_F(HostTest, InputIsHandedToTheContainer)
     EXPECT_EQ(1, host->HandleWindowMessage(h, WM_ERASEBKGND, 0, 0, r));
     EXPECT_EQ(1, r);
     EXPECT_EQ(0u, host->dispatched.size());
+}
+
+// Each entry of the host's map, called directly: whether it keeps the message, its result, and
+// whether the container saw it. What it gives up goes to the default procedure.
+TEST_F(HostTest, MapEntriesKeepOrGiveUpTheirMessages)
+{
+    RecordingHost* host = NewHost();
+    HWND h = host->Create(L"none", 40, 30, 200, 200);
+    ASSERT_TRUE(h);
+    HDC hdc = ::CreateCompatibleDC(nullptr);
+    MINMAXINFO mmi = {};
+    RECT rc = {0, 0, 10, 10};
+    host->answer = 3;
+    struct Case {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        BOOL treeUsed;
+        BOOL handled;
+        LRESULT result;   // when handled
+        size_t dispatched;
+    } cases[] = {
+        {WM_NCACTIVATE, TRUE, 0, TRUE, TRUE, 1, 0},
+        {WM_NCCREATE, 0, 0, TRUE, TRUE, 1, 0},
+        {WM_ERASEBKGND, 0, 0, TRUE, TRUE, 1, 0},
+        {WM_PRINT, (WPARAM)hdc, PRF_CLIENT, TRUE, TRUE, 0, 0},
+        {WM_ACTIVATE, WA_INACTIVE, 0, TRUE, TRUE, 0, 0},
+        {WM_SETFOCUS, 0, 0, TRUE, TRUE, 0, 1},
+        {WM_KILLFOCUS, 0, 0, TRUE, TRUE, 0, 1},
+        {WM_GETMINMAXINFO, 0, (LPARAM)&mmi, TRUE, TRUE, 0, 0},
+        {WM_NCCALCSIZE, FALSE, (LPARAM)&rc, TRUE, TRUE, 0, 0},
+        {WM_NCHITTEST, 0, MAKELPARAM(40 + 100, 30 + 100), TRUE, TRUE, HTCLIENT, 0},
+        {WM_SETCURSOR, (WPARAM)::GetDesktopWindow(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), TRUE, TRUE, 0, 0},
+        {WM_MOVE, 0, MAKELPARAM(40, 30), TRUE, FALSE, 0, 0},
+        {WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), TRUE, TRUE, 0, 1},
+        {WM_XBUTTONDBLCLK, 0, MAKELPARAM(5, 5), TRUE, TRUE, 0, 1},   // the mouse range's last
+        {WM_XBUTTONDBLCLK + 1, 0, 0, TRUE, FALSE, 0, 0},
+        {WM_KEYUP, VK_SPACE, 0, TRUE, TRUE, 3, 1},
+        {WM_KEYUP, VK_SPACE, 0, FALSE, FALSE, 0, 1},   // a key the tree did not use
+        {WM_UNICHAR, 0x41, 0, TRUE, TRUE, 3, 1},        // the key range's last
+        {WM_UNICHAR + 1, 0, 0, TRUE, FALSE, 0, 0},
+        {WM_IME_STARTCOMPOSITION, 0, 0, TRUE, TRUE, 3, 1},
+        {WM_IME_COMPOSITION, 0, 0, TRUE, TRUE, 3, 1},
+        {WM_IME_COMPOSITION + 1, 0, 0, TRUE, FALSE, 0, 0},
+        {WM_IME_CHAR, 0x4E2D, 1, TRUE, TRUE, 3, 1},
+        {WM_ACTIVATEAPP, TRUE, 0, TRUE, TRUE, 3, 1},
+    };
+    for (const Case& c : cases) {
+        host->dispatched.clear();
+        host->treeUsed = c.treeUsed;
+        host->SetMsgHandled(FALSE);
+        LRESULT r = -7;
+        EXPECT_EQ(c.handled, host->HandleWindowMessage(h, c.msg, c.wp, c.lp, r)) << std::hex << c.msg;
+        if (c.handled) {
+            EXPECT_EQ(c.result, r) << std::hex << c.msg;
+        }
+        EXPECT_EQ(c.dispatched, host->dispatched.size()) << std::hex << c.msg;
+        EXPECT_FALSE(host->IsMsgHandled()) << std::hex << c.msg;   // the map put the flag back
+    }
+    // Only map 0 exists.
+    LRESULT r = 0;
+    EXPECT_FALSE(host->HandleWindowMessage(h, WM_ERASEBKGND, 0, 0, r, 1));
+    ::DeleteDC(hdc);
 }
 
 namespace {
