@@ -45,14 +45,24 @@ public:
     // Runs before the window's own initialisation.
     std::function<void(TestGame*)> beforeInit;
 
-    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                             DWORD dwMsgMapID = 0) override
+    BEGIN_MSG_MAP(TestGame)
+        MESSAGE_RANGE_HANDLER(WM_KEYFIRST, WM_KEYLAST, OnKeyRecord)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitRecord)
+        CHAIN_MSG_MAP(GameWindow)
+    END_MSG_MAP()
+    // Recorded, then the game window's.
+    LRESULT OnKeyRecord(UINT uMsg, WPARAM wParam, LPARAM)
     {
-        if (DMMsgInRange(uMsg, WM_KEYFIRST, WM_KEYLAST))
-            keys.push_back({uMsg, wParam});
-        if (uMsg == WM_INITDIALOG && beforeInit)
+        keys.push_back({uMsg, wParam});
+        SetMsgHandled(FALSE);
+        return 0;
+    }
+    LRESULT OnInitRecord(UINT, WPARAM, LPARAM)
+    {
+        if (beforeInit)
             beforeInit(this);
-        return GameWindow::HandleWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+        SetMsgHandled(FALSE);
+        return 0;
     }
     bool Received(UINT msg, WPARAM vk) const
     {

@@ -40,15 +40,19 @@ class LogProbe : public ProbeWnd
 {
     DMDECLARE_CLASS_NAME(LogProbe, ProbeWnd, L"logprobe", L"window", REGTYPE_WINDOW)
 public:
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    // Keys and characters are used here; everything goes on after the log.
+    BEGIN_DUI_MSG_MAP(LogProbe)
+        MESSAGE_RANGE_HANDLER(0, 0xFFFFFFFF, OnLogged)
+        MESSAGE_RESULT(WM_KEYDOWN, 0)
+        MESSAGE_RESULT(WM_CHAR, 0)
+        CHAIN_DUI_MSG_MAP(ProbeWnd)
+    END_DUI_MSG_MAP()
+    LRESULT OnLogged(UINT uMsg, WPARAM, LPARAM)
     {
         if (const char* n = MsgName(uMsg))
             g_log.push_back(Utf8(GetName()) + ":" + n);
-        if (uMsg == WM_KEYDOWN || uMsg == WM_CHAR) {
-            SetMsgHandled(TRUE);
-            return TRUE;
-        }
-        return ProbeWnd::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+        SetMsgHandled(FALSE);
+        return 0;
     }
     bool IsPointInClient(int x, int y) override
     {

@@ -41,22 +41,27 @@ public:
     HWND hWndAtInit = nullptr;
     bool ownerEnabledInRun = true;
 
-    BOOL HandleWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                             DWORD dwMsgMapID = 0) override
+    BEGIN_MSG_MAP(ScriptedDialog)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitRecord)
+        MESSAGE_HANDLER(WM_TEST_NEST, OnNest)
+        CHAIN_MSG_MAP(DMHDialog)
+    END_MSG_MAP()
+    // Recorded, then the dialog's.
+    LRESULT OnInitRecord(UINT, WPARAM wParam, LPARAM)
     {
-        if (uMsg == WM_INITDIALOG) {
-            hWndAtInit = (HWND)wParam;
-            if (onInit)
-                onInit(this);
-        } else if (uMsg == WM_TEST_NEST) {
-            HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-            ownerEnabledInRun = owner && ::IsWindowEnabled(owner);
-            if (onNest)
-                onNest(this);
-            lResult = 0;
-            return TRUE;
-        }
-        return DMHDialog::HandleWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+        hWndAtInit = (HWND)wParam;
+        if (onInit)
+            onInit(this);
+        SetMsgHandled(FALSE);
+        return 0;
+    }
+    LRESULT OnNest(UINT, WPARAM, LPARAM)
+    {
+        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+        ownerEnabledInRun = owner && ::IsWindowEnabled(owner);
+        if (onNest)
+            onNest(this);
+        return 0;
     }
 
     void Post(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) { ::PostMessageW(m_hWnd, uMsg, wParam, lParam); }

@@ -89,11 +89,15 @@ class TimerProbe : public ProbeWnd
 {
     DMDECLARE_CLASS_NAME(TimerProbe, ProbeWnd, L"timerprobe", L"window", REGTYPE_WINDOW)
 public:
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    BEGIN_DUI_MSG_MAP(TimerProbe)
+        MESSAGE_HANDLER(WM_TIMER, OnTimerMessage)
+        CHAIN_DUI_MSG_MAP(ProbeWnd)
+    END_DUI_MSG_MAP()
+    LRESULT OnTimerMessage(UINT, WPARAM wParam, LPARAM)
     {
-        if (uMsg == WM_TIMER)
-            timers.push_back((int)wParam);
-        return ProbeWnd::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+        timers.push_back((int)wParam);
+        SetMsgHandled(FALSE);
+        return 0;
     }
     std::vector<int> timers;
 };

@@ -34,18 +34,22 @@ public:
         static int n = -1;
         return n;
     }
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    BEGIN_DUI_MSG_MAP(NestedBuildWnd)
+        MESSAGE_HANDLER(WM_CREATE, OnCreateBuild)
+        CHAIN_DUI_MSG_MAP(ProbeWnd)
+    END_DUI_MSG_MAP()
+    // Builds another tree from a layout, then the creation goes on.
+    LRESULT OnCreateBuild(UINT, WPARAM, LPARAM)
     {
-        if (uMsg == WM_CREATE) {
-            DMXmlDocument doc;
-            const char xml[] = "<root><sub src=\"small\"/></root>";
-            doc.LoadFromBuffer(xml, sizeof(xml) - 1);
-            DMSmartPtrT<DUIWindow> other(new ProbeWnd);
-            other->InitFromXml(doc.FirstChild());
-            BuiltChildren() = other->GetChildrenCount();
-            other->SendDuiMessage(WM_DESTROY);
-        }
-        return ProbeWnd::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+        DMXmlDocument doc;
+        const char xml[] = "<root><sub src=\"small\"/></root>";
+        doc.LoadFromBuffer(xml, sizeof(xml) - 1);
+        DMSmartPtrT<DUIWindow> other(new ProbeWnd);
+        other->InitFromXml(doc.FirstChild());
+        BuiltChildren() = other->GetChildrenCount();
+        other->SendDuiMessage(WM_DESTROY);
+        SetMsgHandled(FALSE);
+        return 0;
     }
 };
 

@@ -18,14 +18,19 @@ class LogWnd : public DUIWindow
 {
     DMDECLARE_CLASS_NAME(LogWnd, DUIWindow, L"logwnd", L"window", REGTYPE_WINDOW)
 public:
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    BEGIN_DUI_MSG_MAP(LogWnd)
+        MESSAGE_HANDLER(WM_ERASEBKGND, OnDrawMessage)
+        MESSAGE_HANDLER(WM_PAINT, OnDrawMessage)
+        MESSAGE_HANDLER(WM_NCPAINT, OnDrawMessage)
+        CHAIN_DUI_MSG_MAP(DUIWindow)
+    END_DUI_MSG_MAP()
+    // Logged, then drawn by the base control.
+    LRESULT OnDrawMessage(UINT uMsg, WPARAM wParam, LPARAM)
     {
-        const char* tag = uMsg == WM_ERASEBKGND ? "E" : uMsg == WM_PAINT ? "P" : uMsg == WM_NCPAINT ? "N" : nullptr;
-        if (tag) {
-            g_log.push_back(Utf8(GetName()) + ":" + tag);
-            g_canvases.push_back(reinterpret_cast<IDMCanvas*>(wParam));
-        }
-        return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+        g_log.push_back(Utf8(GetName()) + ":" + (uMsg == WM_ERASEBKGND ? "E" : uMsg == WM_PAINT ? "P" : "N"));
+        g_canvases.push_back(reinterpret_cast<IDMCanvas*>(wParam));
+        SetMsgHandled(FALSE);
+        return 0;
     }
 };
 

@@ -219,14 +219,23 @@ public:
         ++skinChecks;
         return type == 1 && skinUpdated ? 0 : 1;
     }
-    BOOL HandleDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    BEGIN_DUI_MSG_MAP(ProbeWnd)
+        MESSAGE_RANGE_HANDLER(0, 0xFFFFFFFF, OnAnyMessage)
+        MESSAGE_HANDLER(WM_CREATE, OnCreateMessage)
+        CHAIN_DUI_MSG_MAP(DUIWindow)
+    END_DUI_MSG_MAP()
+    // Every message is logged and goes on.
+    LRESULT OnAnyMessage(UINT uMsg, WPARAM, LPARAM)
     {
         messages.push_back(uMsg);
-        if (uMsg == WM_CREATE && failCreate) {
-            *pResult = 1;
-            return TRUE;
-        }
-        return DUIWindow::HandleDuiMessage(uMsg, wParam, lParam, pResult);
+        SetMsgHandled(FALSE);
+        return 0;
+    }
+    // With failCreate the creation fails (1); otherwise the base control answers.
+    LRESULT OnCreateMessage(UINT, WPARAM, LPARAM)
+    {
+        SetMsgHandled(failCreate);
+        return 1;
     }
     // Transitions that touched one of the bits.
     int TransitionsOf(DWORD bits) const
