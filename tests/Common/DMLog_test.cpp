@@ -49,11 +49,11 @@ protected:
 
 } // namespace
 
-TEST(LogWrite, WithoutReceiverAnswersOneAndFormatsNothing)
+TEST(LogWrite, WithoutReceiverFailsAndFormatsNothing)
 {
     SetLogSink(nullptr);
-    EXPECT_EQ(1, LogWrite(2, L"f", L"file", 1, L"%s %d", L"x", 3));
-    EXPECT_EQ(1, LogWrite(0, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, LogWrite(2, L"f", L"file", 1, L"%s %d", L"x", 3));
+    EXPECT_EQ(DM_ECODE_FAIL, LogWrite(0, nullptr, nullptr, 0, nullptr));
 }
 
 TEST_F(LogHook, ReceiverGetsTheFormattedTextAndTheReportersDetails)
@@ -87,7 +87,7 @@ TEST_F(LogHook, RemovedReceiverIsNotCalled)
 {
     EXPECT_EQ(17, LogWrite(1, L"f", L"g", 0, L"one"));
     SetLogSink(nullptr);
-    EXPECT_EQ(1, LogWrite(1, L"f", L"g", 0, L"two"));
+    EXPECT_EQ(DM_ECODE_FAIL, LogWrite(1, L"f", L"g", 0, L"two"));
     EXPECT_EQ(1, sink.calls);
     EXPECT_EQ(L"one", sink.lastText);
 }

@@ -57,7 +57,7 @@ TEST_F(AppTest, RunCreatesItsLoopWhenNeededAndDestroysTheWindow)
     ASSERT_TRUE(IsWindow(hwnd));
     ASSERT_EQ(nullptr, ThreadLoop());
     PostQuitMessage(1);
-    EXPECT_EQ(0, app->Run(hwnd));
+    EXPECT_EQ(DM_ECODE_OK, app->Run(hwnd));
     EXPECT_FALSE(IsWindow(hwnd));
     // The run made the loop itself, so it removed and deleted it.
     EXPECT_EQ(nullptr, ThreadLoop());
@@ -71,25 +71,25 @@ TEST_F(AppTest, RunKeepsAnExistingLoopAndNestsOnIt)
     OnPosted filter;
     bool innerRan = false;
     filter.body = [&] {
-        EXPECT_EQ(0, app->FindRunWnd(outer));
-        EXPECT_EQ(1, app->FindRunWnd(inner));
+        EXPECT_EQ(DM_ECODE_OK, app->FindRunWnd(outer));
+        EXPECT_EQ(DM_ECODE_FAIL, app->FindRunWnd(inner));
         // A nested run on the same loop: the posted WM_QUIT ends only the inner run.
         PostQuitMessage(2);
-        EXPECT_EQ(0, app->Run(inner));
+        EXPECT_EQ(DM_ECODE_OK, app->Run(inner));
         innerRan = true;
         EXPECT_FALSE(IsWindow(inner));
-        EXPECT_EQ(1, app->FindRunWnd(inner));
-        EXPECT_EQ(0, app->FindRunWnd(outer));
+        EXPECT_EQ(DM_ECODE_FAIL, app->FindRunWnd(inner));
+        EXPECT_EQ(DM_ECODE_OK, app->FindRunWnd(outer));
     };
-    ASSERT_EQ(0, app->AddMessageFilter(&filter));
+    ASSERT_EQ(DM_ECODE_OK, app->AddMessageFilter(&filter));
     PostMessageW(outer, OnPosted::kMsg, 0, 0);
-    EXPECT_EQ(0, app->Run(outer));
+    EXPECT_EQ(DM_ECODE_OK, app->Run(outer));
     EXPECT_TRUE(innerRan);
     EXPECT_FALSE(IsWindow(outer));
-    EXPECT_EQ(1, app->FindRunWnd(outer));
+    EXPECT_EQ(DM_ECODE_FAIL, app->FindRunWnd(outer));
     EXPECT_EQ(loop, ThreadLoop());
-    EXPECT_EQ(0, app->RemoveMessageFilter(&filter));
-    EXPECT_EQ(1, app->RemoveMessageFilter(&filter));
+    EXPECT_EQ(DM_ECODE_OK, app->RemoveMessageFilter(&filter));
+    EXPECT_EQ(DM_ECODE_FAIL, app->RemoveMessageFilter(&filter));
     DMAppData::getSingletonPtr()->GetMsgLoopTool()->RemoveThreadLoop();
     loop->Release();
 }
@@ -109,9 +109,9 @@ TEST_F(AppTest, RunOfAToolWindowDoesNotActivateItButRestoresThePrevious)
         activeDuring = GetActiveWindow();
         SetActiveWindow(NULL);
     };
-    ASSERT_EQ(0, app->AddMessageFilter(&filter));
+    ASSERT_EQ(DM_ECODE_OK, app->AddMessageFilter(&filter));
     PostMessageW(tool, OnPosted::kMsg, 0, 0);
-    EXPECT_EQ(0, app->Run(tool));
+    EXPECT_EQ(DM_ECODE_OK, app->Run(tool));
     EXPECT_EQ(before, activeDuring);
     EXPECT_EQ(before, GetActiveWindow());
     app->RemoveMessageFilter(&filter);

@@ -17,8 +17,10 @@
 #include "DMMsgLoopTool.h"
 #include "DMPluginsTool.h"
 #include "DMResFolderImpl.h"
+#include "FoundationTestUtil.h"
 
 using namespace DM;
+using testutil::MemRes;
 
 namespace {
 
@@ -41,7 +43,7 @@ protected:
     DMBase* Default(int type)
     {
         DMBase* obj = nullptr;
-        EXPECT_EQ(0, app->GetDefaultObject(&obj, type));
+        EXPECT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, type));
         return obj;
     }
     DMApp* app = nullptr;
@@ -64,7 +66,7 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
     EXPECT_EQ(nullptr, Default(REGTYPE_LOG));
     // Registered by class name, found in any letter case.
     DMBase* res = nullptr;
-    ASSERT_EQ(0, app->CreateRegisteredObject(&res, L"dmresFOLDERimpl", REGTYPE_RES));
+    ASSERT_EQ(DM_ECODE_OK, app->CreateRegisteredObject(&res, L"dmresFOLDERimpl", REGTYPE_RES));
     ASSERT_NE(nullptr, res);
     res->Release();
     // The rich-edit library is held from the plug-in's install to its uninstall.
@@ -77,16 +79,16 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
                            Named{REGTYPE_LAYOUT, L"DMLayoutImpl"}, Named{REGTYPE_IMGDECODER, L"DMImgDecoderImpl"},
                            Named{REGTYPE_DRAW, L"DMDrawImpl"}, Named{REGTYPE_TOOLTIP, L"DMTooltipImpl"}}) {
         DMString name;
-        EXPECT_EQ(0, app->GetDefaultClass(name, n.type));
+        EXPECT_EQ(DM_ECODE_OK, app->GetDefaultClass(name, n.type));
         EXPECT_STREQ(n.cls, name) << n.type;
         DMBase* obj = nullptr;
-        ASSERT_EQ(0, app->CreateRegisteredObject(&obj, nullptr, n.type)) << n.type;
+        ASSERT_EQ(DM_ECODE_OK, app->CreateRegisteredObject(&obj, nullptr, n.type)) << n.type;
         ASSERT_NE(nullptr, obj);
         obj->Release();
     }
     // Controls are made by tag name in any case.
     DMBase* button = nullptr;
-    ASSERT_EQ(0, app->CreateRegisteredObject(&button, L"BUTTON", REGTYPE_WINDOW));
+    ASSERT_EQ(DM_ECODE_OK, app->CreateRegisteredObject(&button, L"BUTTON", REGTYPE_WINDOW));
     ASSERT_NE(nullptr, button);
     EXPECT_STREQ(L"Button", button->GetClassName());
     EXPECT_TRUE(button->IsClass(L"window"));
@@ -98,9 +100,9 @@ TEST_F(AppTest, BuiltinDefaultsExistAfterConstruction)
 
     // Types without a cached default leave the output untouched.
     DMBase* untouched = reinterpret_cast<DMBase*>(1);
-    EXPECT_EQ(0, app->GetDefaultObject(&untouched, REGTYPE_WINDOW));
+    EXPECT_EQ(DM_ECODE_OK, app->GetDefaultObject(&untouched, REGTYPE_WINDOW));
     EXPECT_EQ(reinterpret_cast<DMBase*>(1), untouched);
-    EXPECT_EQ(1, app->GetDefaultObject(nullptr, REGTYPE_RES));
+    EXPECT_EQ(DM_ECODE_FAIL, app->GetDefaultObject(nullptr, REGTYPE_RES));
 }
 
 TEST_F(AppTest, RegistersTheTwoHostWindowClasses)
@@ -133,21 +135,21 @@ TEST_F(AppTest, RegistersTheTwoHostWindowClasses)
 
 TEST_F(AppTest, ResourcePackDefaultIsRecreatedOnlyForAnotherName)
 {
-    EXPECT_EQ(1, app->LoadResourcePack(0, 0, L"Recorder"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(0, 0, L"Recorder"));
     DMBase* before = Default(REGTYPE_RES);
     int block = 0;
     WPARAM wp = reinterpret_cast<WPARAM>(&block);
     // Same name, same letter case: the object stays; the folder pack loads nothing.
-    EXPECT_EQ(1, app->LoadResourcePack(wp, 0, L"DMResFolderImpl"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(wp, 0, L"DMResFolderImpl"));
     DMBase* same = Default(REGTYPE_RES);
     EXPECT_EQ(before, same);
     // Other letter case names the default anew, which recreates it.
-    EXPECT_EQ(1, app->LoadResourcePack(wp, 0, L"dmresfolderimpl"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(wp, 0, L"dmresfolderimpl"));
     DMBase* again = Default(REGTYPE_RES);
     ASSERT_NE(nullptr, again);
     EXPECT_NE(before, again);
     // An unknown class answers the registry's code and keeps the cached object.
-    EXPECT_EQ(1, app->LoadResourcePack(wp, 0, L"NoSuchPack"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(wp, 0, L"NoSuchPack"));
     DMBase* kept = Default(REGTYPE_RES);
     EXPECT_EQ(again, kept);
     for (DMBase* obj : {before, same, again, kept})
@@ -167,11 +169,11 @@ TEST(DMAppShutdown, ReleasesCachedDefaultsInOrder)
         DMRegHelperT<Recorder<REGTYPE_EVENT>> r16;
         IDMReg* regs[] = {&r3, &r7, &r8, &r10, &r15, &r16};
         for (IDMReg* reg : regs) {
-            ASSERT_EQ(0, app.Register(*reg, true));
-            ASSERT_EQ(0, app.SetDefaultClass(L"Recorder", reg->GetRegType()));
+            ASSERT_EQ(DM_ECODE_OK, app.Register(*reg, true));
+            ASSERT_EQ(DM_ECODE_OK, app.SetDefaultClass(L"Recorder", reg->GetRegType()));
         }
         // Naming a new default releases the old object first.
-        EXPECT_EQ(0, app.SetDefaultClass(L"recorder", REGTYPE_RES));
+        EXPECT_EQ(DM_ECODE_OK, app.SetDefaultClass(L"recorder", REGTYPE_RES));
         ASSERT_EQ(1u, g_released.size());
         g_released.clear();
     }
@@ -200,16 +202,16 @@ TEST(DMPluginsTool, InstallOnceUninstallWhenInstalled)
     RecordingPlugin early, late, left;
     {
         DMPluginsTool tool;
-        EXPECT_EQ(1, tool.InstallPlugin(nullptr));
-        EXPECT_EQ(0, tool.InstallPlugin(&early));
-        EXPECT_EQ(1, tool.InstallPlugin(&early));
-        EXPECT_EQ(1, tool.UninstallPlugin(&late));
+        EXPECT_EQ(DM_ECODE_FAIL, tool.InstallPlugin(nullptr));
+        EXPECT_EQ(DM_ECODE_OK, tool.InstallPlugin(&early));
+        EXPECT_EQ(DM_ECODE_FAIL, tool.InstallPlugin(&early));
+        EXPECT_EQ(DM_ECODE_FAIL, tool.UninstallPlugin(&late));
 
         tool.SetHostsCreated();
-        EXPECT_EQ(0, tool.InstallPlugin(&late));
-        EXPECT_EQ(0, tool.UninstallPlugin(&early));
-        EXPECT_EQ(0, tool.UninstallPlugin(&late));
-        EXPECT_EQ(0, tool.InstallPlugin(&left));
+        EXPECT_EQ(DM_ECODE_OK, tool.InstallPlugin(&late));
+        EXPECT_EQ(DM_ECODE_OK, tool.UninstallPlugin(&early));
+        EXPECT_EQ(DM_ECODE_OK, tool.UninstallPlugin(&late));
+        EXPECT_EQ(DM_ECODE_OK, tool.InstallPlugin(&left));
     }
     EXPECT_EQ((std::vector<std::string>{"install", "uninstall-after-windows", "uninstall"}), early.calls);
     EXPECT_EQ((std::vector<std::string>{"install", "install-after-windows", "uninstall-after-windows", "uninstall"}),
@@ -220,50 +222,18 @@ TEST(DMPluginsTool, InstallOnceUninstallWhenInstalled)
 
 namespace {
 
-// A resource pack of the test's own: items are texts keyed by "type:name".
-class FakeRes : public IDMRes
-{
-    DMDECLARE_CLASS_NAME(FakeRes, IDMRes, L"FakeRes", L"IDMRes", REGTYPE_RES)
-public:
-    static std::map<std::wstring, std::string> items;
-    static std::wstring Key(const wchar_t* type, const wchar_t* name) { return std::wstring(type) + L":" + name; }
-    int LoadResourcePack(WPARAM, LPARAM) override { return 0; }
-    int FindItem(const wchar_t* type, const wchar_t* name, const wchar_t*) override
-    {
-        return items.count(Key(type, name)) ? 0 : 1;
-    }
-    int GetItemSize(const wchar_t* type, const wchar_t* name, DWORD* size, const wchar_t*) override
-    {
-        auto it = items.find(Key(type, name));
-        if (it == items.end())
-            return 1;
-        *size = static_cast<DWORD>(it->second.size());
-        return 0;
-    }
-    int GetItemBuf(const wchar_t* type, const wchar_t* name, void* buffer, DWORD size, const wchar_t*) override
-    {
-        auto it = items.find(Key(type, name));
-        if (it == items.end() || size < it->second.size())
-            return 1;
-        memcpy(buffer, it->second.data(), it->second.size());
-        return 0;
-    }
-    int AddTheme(const wchar_t*, const wchar_t*) override { return 5; }
-    int SetCurrentTheme(const wchar_t*, wchar_t*, int) override { return 1; }
-};
-std::map<std::wstring, std::string> FakeRes::items;
-
+// The application over a resource pack held in memory.
 class AppWithPack : public AppTest
 {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FakeRes::items.clear();
-        DMRegHelperT<FakeRes> reg;
-        ASSERT_EQ(0, app->Register(reg, false));
+        MemRes::Items().clear();
+        DMRegHelperT<MemRes> reg;
+        ASSERT_EQ(DM_ECODE_OK, app->Register(reg, false));
         int block = 0;
-        ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&block), 0, L"FakeRes"));
+        ASSERT_EQ(DM_ECODE_OK, app->LoadResourcePack(reinterpret_cast<WPARAM>(&block), 0, L"MemRes"));
     }
 };
 
@@ -271,39 +241,39 @@ protected:
 
 TEST_F(AppWithPack, LoadXmlDocReadsItemsParsedOrNot)
 {
-    FakeRes::items[L"layout:good"] = "<dm title=\"t\"><root/></dm>";
-    FakeRes::items[L"layout:broken"] = "<dm><root></dm";
+    MemRes::Items()[L"layout:good"] = "<dm title=\"t\"><root/></dm>";
+    MemRes::Items()[L"layout:broken"] = "<dm><root></dm";
     DMXmlDocument doc;
-    EXPECT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"good"));
+    EXPECT_EQ(DM_ECODE_OK, app->LoadXmlDoc(&doc, L"layout", L"good"));
     EXPECT_STREQ(L"t", doc.FirstChild(L"DM").GetAttribute(L"title"));
-    // Bytes that do not parse still answer 0: callers find no element.
-    EXPECT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"broken"));
+    // Bytes that do not parse still succeed: callers find no element.
+    EXPECT_EQ(DM_ECODE_OK, app->LoadXmlDoc(&doc, L"layout", L"broken"));
     EXPECT_FALSE(doc.FirstChild(L"dm").IsValid());
-    EXPECT_EQ(1, app->LoadXmlDoc(&doc, L"layout", L"missing"));
-    EXPECT_EQ(1, app->LoadXmlDoc(&doc, nullptr, L"good"));
-    EXPECT_EQ(1, app->LoadXmlDoc(&doc, L"layout", nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadXmlDoc(&doc, L"layout", L"missing"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadXmlDoc(&doc, nullptr, L"good"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadXmlDoc(&doc, L"layout", nullptr));
 }
 
 TEST_F(AppWithPack, GlobalDefinitionsNeedTheirItemAndElement)
 {
-    EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
-    FakeRes::items[L"global:global"] = "<other/>";
-    EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
-    FakeRes::items[L"global:global"] = "<global font=\"face:x,size:14\"><skin/><style/></global>";
-    EXPECT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
-    FakeRes::items[L"global:global"] = "<global font=\"x\"><skin/>";
-    EXPECT_EQ(1, app->ApplyGlobalDefinitions(L"global"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->ApplyGlobalDefinitions(L"global"));
+    MemRes::Items()[L"global:global"] = "<other/>";
+    EXPECT_EQ(DM_ECODE_FAIL, app->ApplyGlobalDefinitions(L"global"));
+    MemRes::Items()[L"global:global"] = "<global font=\"face:x,size:14\"><skin/><style/></global>";
+    EXPECT_EQ(DM_ECODE_OK, app->ApplyGlobalDefinitions(L"global"));
+    MemRes::Items()[L"global:global"] = "<global font=\"x\"><skin/>";
+    EXPECT_EQ(DM_ECODE_FAIL, app->ApplyGlobalDefinitions(L"global"));
 }
 
 TEST_F(AppWithPack, GlobalDefinitionsFillThePools)
 {
     // A skin whose image is missing is only skipped; both style children are added in order.
-    FakeRes::items[L"global:global"] =
+    MemRes::Items()[L"global:global"] =
         "<global font=\"face:Tahoma,size:20,weight:700\">"
         "<skin><imglist id=\"gone\" src=\"PNG:gone\" states=\"1\"/></skin>"
         "<style><style id=\"first\" clrtext=\"rgba(1,2,3,4)\"/></style>"
         "<style name=\"more\"><style id=\"second\"/></style></global>";
-    EXPECT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+    EXPECT_EQ(DM_ECODE_OK, app->ApplyGlobalDefinitions(L"global"));
     EXPECT_EQ(nullptr, app->GetSkin(L"gone"));
     EXPECT_TRUE(app->GetStyle(L"first").IsValid());
     EXPECT_TRUE(app->GetStyle(L"more:second").IsValid());
@@ -317,14 +287,14 @@ TEST_F(AppWithPack, GlobalDefinitionsFillThePools)
 
 TEST_F(AppWithPack, LanguagePackFromThePack)
 {
-    FakeRes::items[L"layout:lang_en"] =
+    MemRes::Items()[L"layout:lang_en"] =
         "<dmlg name=\"en\"><node name=\"custom\"><item src=\"开始\" trans=\"Start\"/></node></dmlg>";
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_TRANS));
+    ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, REGTYPE_TRANS));
     IDMTrans* trans = dynamic_cast<IDMTrans*>(obj);
     ASSERT_NE(nullptr, trans);
-    EXPECT_EQ(0, trans->LoadLanguagePack(L"lang_en", 0));
-    EXPECT_EQ(0, trans->LoadLanguagePack(L"no_such_pack", 0));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"lang_en", 0));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"no_such_pack", 0));
     EXPECT_STREQ(L"Start", app->TranslateText(L"开始", L"", L"en"));
     EXPECT_STREQ(L"开始", app->TranslateText(L"开始", L"", L"fr"));
     obj->Release();
@@ -333,21 +303,21 @@ TEST_F(AppWithPack, LanguagePackFromThePack)
 TEST_F(AppTest, TheDefaultParserIsPublishedAndWithdrawn)
 {
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_ATTRIBUTE));
+    ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, REGTYPE_ATTRIBUTE));
     ASSERT_NE(nullptr, obj);
     EXPECT_EQ(dynamic_cast<IDMAttribute*>(obj), GetAttrParser());
     int value = 0;
-    EXPECT_EQ(0, AttrParseInt(L"0x10", &value));
+    EXPECT_EQ(DM_ECODE_OK, AttrParseInt(L"0x10", &value));
     EXPECT_EQ(16, value);
     obj->Release();
 
     // Naming a class that is no parser: the old one is withdrawn before it is released.
     DMRegHelperT<Recorder<REGTYPE_ATTRIBUTE>> other;
-    ASSERT_EQ(0, app->Register(other, true));
-    EXPECT_EQ(0, app->SetDefaultClass(L"Recorder", REGTYPE_ATTRIBUTE));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(other, true));
+    EXPECT_EQ(DM_ECODE_OK, app->SetDefaultClass(L"Recorder", REGTYPE_ATTRIBUTE));
     EXPECT_EQ(nullptr, GetAttrParser());
-    EXPECT_EQ(1, AttrParseInt(L"7", &value));
-    EXPECT_EQ(0, app->SetDefaultClass(L"DMAttributeImpl", REGTYPE_ATTRIBUTE));
+    EXPECT_EQ(DM_ECODE_FAIL, AttrParseInt(L"7", &value));
+    EXPECT_EQ(DM_ECODE_OK, app->SetDefaultClass(L"DMAttributeImpl", REGTYPE_ATTRIBUTE));
     EXPECT_NE(nullptr, GetAttrParser());
     delete app;
     app = nullptr;
@@ -358,7 +328,7 @@ TEST_F(AppTest, TheDefaultParserIsPublishedAndWithdrawn)
 TEST_F(AppTest, TaskRunnerWindowLivesFromStartToShutdown)
 {
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_EVENT));
+    ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, REGTYPE_EVENT));
     DMTaskRunnerImpl* runner = dynamic_cast<DMTaskRunnerImpl*>(obj);
     ASSERT_NE(nullptr, runner);
     HWND task = runner->GetUITaskWindow();

@@ -82,12 +82,12 @@ class FixedParser : public DMAttributeImpl
 {
 public:
     int calls = 0;
-    int ParseInt(const wchar_t*, int* out) override { ++calls; *out = 11; return 0; }
-    int ParseBool(const wchar_t*, bool* out) override { ++calls; *out = true; return 0; }
-    int ParseColor(const wchar_t*, DMColorValue* out) override { ++calls; *out = 0x01020304; return 0; }
-    int ParseSize(const wchar_t*, SIZE* out) override { ++calls; out->cx = 5; out->cy = 6; return 0; }
-    int ParsePoint(const wchar_t*, POINT* out) override { ++calls; out->x = 7; out->y = 8; return 0; }
-    int ParseRect(const wchar_t*, RECT* out) override { ++calls; SetRect(out, 1, 2, 3, 4); return 0; }
+    int ParseInt(const wchar_t*, int* out) override { ++calls; *out = 11; return DM_ECODE_OK; }
+    int ParseBool(const wchar_t*, bool* out) override { ++calls; *out = true; return DM_ECODE_OK; }
+    int ParseColor(const wchar_t*, DMColorValue* out) override { ++calls; *out = 0x01020304; return DM_ECODE_OK; }
+    int ParseSize(const wchar_t*, SIZE* out) override { ++calls; out->cx = 5; out->cy = 6; return DM_ECODE_OK; }
+    int ParsePoint(const wchar_t*, POINT* out) override { ++calls; out->x = 7; out->y = 8; return DM_ECODE_OK; }
+    int ParseRect(const wchar_t*, RECT* out) override { ++calls; SetRect(out, 1, 2, 3, 4); return DM_ECODE_OK; }
 };
 
 class ParserScope
@@ -111,12 +111,12 @@ TEST(AttrParse, WithoutAnInstalledParserAnswersOneAndLeavesTheOutputs)
     SIZE size = {1, 2};
     POINT pt = {3, 4};
     RECT rc = {5, 6, 7, 8};
-    EXPECT_EQ(AttrParseInt(L"10", &n), 1);
-    EXPECT_EQ(AttrParseBool(L"yes", &b), 1);
-    EXPECT_EQ(AttrParseColor(L"white", &clr), 1);
-    EXPECT_EQ(AttrParseSize(L"1,1", &size), 1);
-    EXPECT_EQ(AttrParsePoint(L"1,1", &pt), 1);
-    EXPECT_EQ(AttrParseRect(L"1,1,1,1", &rc), 1);
+    EXPECT_EQ(AttrParseInt(L"10", &n), DM_ECODE_FAIL);
+    EXPECT_EQ(AttrParseBool(L"yes", &b), DM_ECODE_FAIL);
+    EXPECT_EQ(AttrParseColor(L"white", &clr), DM_ECODE_FAIL);
+    EXPECT_EQ(AttrParseSize(L"1,1", &size), DM_ECODE_FAIL);
+    EXPECT_EQ(AttrParsePoint(L"1,1", &pt), DM_ECODE_FAIL);
+    EXPECT_EQ(AttrParseRect(L"1,1,1,1", &rc), DM_ECODE_FAIL);
     EXPECT_EQ(n, 3);
     EXPECT_FALSE(b);
     EXPECT_EQ(clr.ToDWORD(), 0x11223344u);
@@ -133,16 +133,16 @@ TEST(AttrParse, ForwardsToWhicheverParserIsInstalled)
         ParserScope scope(&standard);
         EXPECT_EQ(GetAttrParser(), &standard);
         int n = 0;
-        EXPECT_EQ(AttrParseInt(L"0x20", &n), 0);
+        EXPECT_EQ(AttrParseInt(L"0x20", &n), DM_ECODE_OK);
         EXPECT_EQ(n, 32);
         DMColorValue clr;
-        EXPECT_EQ(AttrParseColor(L"rgb(ff,80,0)", &clr), 0);
+        EXPECT_EQ(AttrParseColor(L"rgb(ff,80,0)", &clr), DM_ECODE_OK);
         EXPECT_EQ(clr.ToDWORD(), 0xFFFF8000u);
         RECT rc = {};
-        EXPECT_EQ(AttrParseRect(L"350,2,810,2", &rc), 0);
+        EXPECT_EQ(AttrParseRect(L"350,2,810,2", &rc), DM_ECODE_OK);
         EXPECT_EQ(rc.right, 810);
         bool b = true;
-        EXPECT_EQ(AttrParseBool(L"false", &b), 1);
+        EXPECT_EQ(AttrParseBool(L"false", &b), DM_ECODE_FAIL);
         EXPECT_TRUE(b);
     }
     {
@@ -153,12 +153,12 @@ TEST(AttrParse, ForwardsToWhicheverParserIsInstalled)
         SIZE size = {};
         POINT pt = {};
         RECT rc = {};
-        EXPECT_EQ(AttrParseInt(L"x", &n), 0);
-        EXPECT_EQ(AttrParseBool(L"x", &b), 0);
-        EXPECT_EQ(AttrParseColor(L"x", &clr), 0);
-        EXPECT_EQ(AttrParseSize(L"x", &size), 0);
-        EXPECT_EQ(AttrParsePoint(L"x", &pt), 0);
-        EXPECT_EQ(AttrParseRect(L"x", &rc), 0);
+        EXPECT_EQ(AttrParseInt(L"x", &n), DM_ECODE_OK);
+        EXPECT_EQ(AttrParseBool(L"x", &b), DM_ECODE_OK);
+        EXPECT_EQ(AttrParseColor(L"x", &clr), DM_ECODE_OK);
+        EXPECT_EQ(AttrParseSize(L"x", &size), DM_ECODE_OK);
+        EXPECT_EQ(AttrParsePoint(L"x", &pt), DM_ECODE_OK);
+        EXPECT_EQ(AttrParseRect(L"x", &rc), DM_ECODE_OK);
         EXPECT_EQ(fixed.calls, 6);
         EXPECT_EQ(n, 11);
         EXPECT_TRUE(b);

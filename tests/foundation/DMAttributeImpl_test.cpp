@@ -1,5 +1,6 @@
 // The attribute parser's value syntaxes: every colour form and the failing ones, booleans,
-// integers, sizes, points and rectangles. A failure answers 1 and leaves the output untouched.
+// integers, sizes, points and rectangles. A failure answers DM_ECODE_FAIL and
+// leaves the output untouched.
 #include <gtest/gtest.h>
 
 #include "DMAttributeImpl.h"
@@ -25,37 +26,37 @@ struct ColorCase {
 TEST(DMAttributeImpl, ParseColorForms)
 {
     const ColorCase cases[] = {
-        {L"white", 0, 0xFFFFFFFF},
-        {L"WHITE", 0, 0xFFFFFFFF},
-        {L"White", 0, 0xFFFFFFFF},
-        {L"#11223344", 0, 0x44112233},          // red, green, blue, alpha last
-        {L"#FFfF0080", 0, 0x80FFFF00},
-        {L"# 1 2 3 4", 0, 0x04010203},          // blanks before a component are skipped
-        {L"rgb(ff,80,0)", 0, 0xFFFF8000},
-        {L"rgb(ff, 80, 0)", 0, 0xFFFF8000},
-        {L"rgba(ff,80,0,40)", 0, 0x40FF8000},
-        {L"pbgra(10,20,30,40)", 0, 0x40302010}, // blue, green, red, alpha; stored as read
-        {L"red", 0, 0xFF000000},                // a short word is opaque black
-        {L"12345", 0, 0xFF000000},
-        {L"rgb()", 0, 0xFF000000},              // five characters: black before any form is read
-        {L"pbgra", 0, 0xFF000000},
-        {L"transparent", 0, 0xFF000000},        // so is a long word that is no form
+        {L"white", DM_ECODE_OK, 0xFFFFFFFF},
+        {L"WHITE", DM_ECODE_OK, 0xFFFFFFFF},
+        {L"White", DM_ECODE_OK, 0xFFFFFFFF},
+        {L"#11223344", DM_ECODE_OK, 0x44112233},          // red, green, blue, alpha last
+        {L"#FFfF0080", DM_ECODE_OK, 0x80FFFF00},
+        {L"# 1 2 3 4", DM_ECODE_OK, 0x04010203},          // blanks before a component are skipped
+        {L"rgb(ff,80,0)", DM_ECODE_OK, 0xFFFF8000},
+        {L"rgb(ff, 80, 0)", DM_ECODE_OK, 0xFFFF8000},
+        {L"rgba(ff,80,0,40)", DM_ECODE_OK, 0x40FF8000},
+        {L"pbgra(10,20,30,40)", DM_ECODE_OK, 0x40302010}, // blue, green, red, alpha; stored as read
+        {L"red", DM_ECODE_OK, 0xFF000000},                // a short word is opaque black
+        {L"12345", DM_ECODE_OK, 0xFF000000},
+        {L"rgb()", DM_ECODE_OK, 0xFF000000},              // five characters: black before any form is read
+        {L"pbgra", DM_ECODE_OK, 0xFF000000},
+        {L"transparent", DM_ECODE_OK, 0xFF000000},        // so is a long word that is no form
         // failures
-        {nullptr, 1, kUntouched},
-        {L"", 1, kUntouched},
-        {L"#", 1, kUntouched},
-        {L"#fff", 1, kUntouched},
-        {L"#112233", 1, kUntouched},            // six digits: no alpha
-        {L"#zz223344", 1, kUntouched},
-        {L"RGB(ff,80,0)", 1, kUntouched},       // the fixed parts match in lower case only
-        {L"Rgba(ff,80,0,40)", 1, kUntouched},
-        {L"rgb (ff,80,0)", 1, kUntouched},
-        {L"rgbfoo", 1, kUntouched},             // begins with "rgb": its scan decides
-        {L"rgb(255,0,0)", 1, kUntouched},       // components are hexadecimal, two digits at most
-        {L"rgb(ff,80)", 1, kUntouched},
-        {L"rgba(ff,80,0)", 1, kUntouched},
-        {L"PBGRA(10,20,30,40)", 1, kUntouched},
-        {L"pbgra(10,20,30)", 1, kUntouched},
+        {nullptr, DM_ECODE_FAIL, kUntouched},
+        {L"", DM_ECODE_FAIL, kUntouched},
+        {L"#", DM_ECODE_FAIL, kUntouched},
+        {L"#fff", DM_ECODE_FAIL, kUntouched},
+        {L"#112233", DM_ECODE_FAIL, kUntouched},          // six digits: no alpha
+        {L"#zz223344", DM_ECODE_FAIL, kUntouched},
+        {L"RGB(ff,80,0)", DM_ECODE_FAIL, kUntouched},     // the fixed parts match in lower case only
+        {L"Rgba(ff,80,0,40)", DM_ECODE_FAIL, kUntouched},
+        {L"rgb (ff,80,0)", DM_ECODE_FAIL, kUntouched},
+        {L"rgbfoo", DM_ECODE_FAIL, kUntouched},           // begins with "rgb": its scan decides
+        {L"rgb(255,0,0)", DM_ECODE_FAIL, kUntouched},     // components are hexadecimal, two digits at most
+        {L"rgb(ff,80)", DM_ECODE_FAIL, kUntouched},
+        {L"rgba(ff,80,0)", DM_ECODE_FAIL, kUntouched},
+        {L"PBGRA(10,20,30,40)", DM_ECODE_FAIL, kUntouched},
+        {L"pbgra(10,20,30)", DM_ECODE_FAIL, kUntouched},
     };
     DMAttributeImpl parser;
     for (const ColorCase& c : cases) {
@@ -69,19 +70,19 @@ TEST(DMAttributeImpl, ParseColorForms)
 TEST(DMAttributeImpl, ParseIntDecimalHexAndSign)
 {
     struct { const wchar_t* text; int code; int value; } cases[] = {
-        {L"42", 0, 42},
-        {L"-12", 0, -12},
-        {L"+5", 0, 5},
-        {L"0", 0, 0},
-        {L"0xff", 0, 255},
-        {L"0XFF", 0, 255},
-        {L"0x7fffffff", 0, 0x7fffffff},
-        {L"0xffffffff", 0, -1},
-        {L"", 1, 777},
-        {nullptr, 1, 777},
-        {L"abc", 1, 777},
-        {L"0x", 1, 777},
-        {L"-", 1, 777},
+        {L"42", DM_ECODE_OK, 42},
+        {L"-12", DM_ECODE_OK, -12},
+        {L"+5", DM_ECODE_OK, 5},
+        {L"0", DM_ECODE_OK, 0},
+        {L"0xff", DM_ECODE_OK, 255},
+        {L"0XFF", DM_ECODE_OK, 255},
+        {L"0x7fffffff", DM_ECODE_OK, 0x7fffffff},
+        {L"0xffffffff", DM_ECODE_OK, -1},
+        {L"", DM_ECODE_FAIL, 777},
+        {nullptr, DM_ECODE_FAIL, 777},
+        {L"abc", DM_ECODE_FAIL, 777},
+        {L"0x", DM_ECODE_FAIL, 777},
+        {L"-", DM_ECODE_FAIL, 777},
     };
     DMAttributeImpl parser;
     for (auto& c : cases) {
@@ -94,16 +95,16 @@ TEST(DMAttributeImpl, ParseIntDecimalHexAndSign)
 TEST(DMAttributeImpl, ParseBoolWordsAndNumbers)
 {
     struct { const wchar_t* text; int code; bool value; } cases[] = {
-        {L"yes", 0, true},
-        {L"YES", 0, true},
-        {L"true", 0, true},
-        {L"TRUE", 0, true},
-        {L"True", 0, true},
-        {L"1", 0, true},
-        {L"-1", 0, true},
-        {L"0x10", 0, true},
-        {L"0", 0, false},
-        {L"0x0", 0, false},
+        {L"yes", DM_ECODE_OK, true},
+        {L"YES", DM_ECODE_OK, true},
+        {L"true", DM_ECODE_OK, true},
+        {L"TRUE", DM_ECODE_OK, true},
+        {L"True", DM_ECODE_OK, true},
+        {L"1", DM_ECODE_OK, true},
+        {L"-1", DM_ECODE_OK, true},
+        {L"0x10", DM_ECODE_OK, true},
+        {L"0", DM_ECODE_OK, false},
+        {L"0x0", DM_ECODE_OK, false},
     };
     DMAttributeImpl parser;
     for (auto& c : cases) {
@@ -115,7 +116,7 @@ TEST(DMAttributeImpl, ParseBoolWordsAndNumbers)
     for (const wchar_t* text : {L"false", L"no", L"off", L"", (const wchar_t*)nullptr}) {
         for (bool before : {true, false}) {
             bool out = before;
-            EXPECT_EQ(parser.ParseBool(text, &out), 1) << Utf8(text);
+            EXPECT_EQ(parser.ParseBool(text, &out), DM_ECODE_FAIL) << Utf8(text);
             EXPECT_EQ(out, before) << Utf8(text);
         }
     }
@@ -131,7 +132,7 @@ public:
     {
         if (text && 0 == wcscmp(text, L"on")) {
             *out = 1;
-            return 0;
+            return DM_ECODE_OK;
         }
         return DMAttributeImpl::ParseInt(text, out);
     }
@@ -143,29 +144,29 @@ TEST(DMAttributeImpl, ParseBoolReadsIntegersThroughTheParsersOwnParseInt)
 {
     OnOffParser parser;
     bool out = false;
-    EXPECT_EQ(parser.ParseBool(L"on", &out), 0);
+    EXPECT_EQ(parser.ParseBool(L"on", &out), DM_ECODE_OK);
     EXPECT_TRUE(out);
     DMAttributeImpl plain;
     out = false;
-    EXPECT_EQ(plain.ParseBool(L"on", &out), 1);
+    EXPECT_EQ(plain.ParseBool(L"on", &out), DM_ECODE_FAIL);
     EXPECT_FALSE(out);
 }
 
 TEST(DMAttributeImpl, ParseSizeAndPoint)
 {
     struct { const wchar_t* text; int code; LONG a, b; } cases[] = {
-        {L"1440,900", 0, 1440, 900},
-        {L"1440, 900", 0, 1440, 900},   // a blank may stand before a number
-        {L" 3,4", 0, 3, 4},
-        {L"-3,-4", 0, -3, -4},
-        {L"1,2,3", 0, 1, 2},            // text behind the last number is not examined
-        {L"7,8px", 0, 7, 8},
-        {L"1440 ,900", 1, -9, -9},      // but not before a comma
-        {L"1440", 1, -9, -9},
-        {L"1440,", 1, -9, -9},
-        {L"a,b", 1, -9, -9},
-        {L"", 1, -9, -9},
-        {nullptr, 1, -9, -9},
+        {L"1440,900", DM_ECODE_OK, 1440, 900},
+        {L"1440, 900", DM_ECODE_OK, 1440, 900}, // a blank may stand before a number
+        {L" 3,4", DM_ECODE_OK, 3, 4},
+        {L"-3,-4", DM_ECODE_OK, -3, -4},
+        {L"1,2,3", DM_ECODE_OK, 1, 2},          // text behind the last number is not examined
+        {L"7,8px", DM_ECODE_OK, 7, 8},
+        {L"1440 ,900", DM_ECODE_FAIL, -9, -9},  // but not before a comma
+        {L"1440", DM_ECODE_FAIL, -9, -9},
+        {L"1440,", DM_ECODE_FAIL, -9, -9},
+        {L"a,b", DM_ECODE_FAIL, -9, -9},
+        {L"", DM_ECODE_FAIL, -9, -9},
+        {nullptr, DM_ECODE_FAIL, -9, -9},
     };
     DMAttributeImpl parser;
     for (auto& c : cases) {
@@ -183,21 +184,20 @@ TEST(DMAttributeImpl, ParseSizeAndPoint)
 TEST(DMAttributeImpl, ParseRect)
 {
     struct { const wchar_t* text; int code; RECT rc; } cases[] = {
-        {L"350,2,810,2", 0, {350, 2, 810, 2}},
-        {L"0,0,-0,-0", 0, {0, 0, 0, 0}},
-        {L"-1, -2, 3, 4", 0, {-1, -2, 3, 4}},
-        {L"1,2,3,4,5", 0, {1, 2, 3, 4}},
-        {L"1,2,3", 1, {-9, -9, -9, -9}},
-        {L"1,2 ,3,4", 1, {-9, -9, -9, -9}},
-        {L"", 1, {-9, -9, -9, -9}},
-        {nullptr, 1, {-9, -9, -9, -9}},
+        {L"350,2,810,2", DM_ECODE_OK, {350, 2, 810, 2}},
+        {L"0,0,-0,-0", DM_ECODE_OK, {0, 0, 0, 0}},
+        {L"-1, -2, 3, 4", DM_ECODE_OK, {-1, -2, 3, 4}},
+        {L"1,2,3,4,5", DM_ECODE_OK, {1, 2, 3, 4}},
+        {L"1,2,3", DM_ECODE_FAIL, {-9, -9, -9, -9}},
+        {L"1,2 ,3,4", DM_ECODE_FAIL, {-9, -9, -9, -9}},
+        {L"", DM_ECODE_FAIL, {-9, -9, -9, -9}},
+        {nullptr, DM_ECODE_FAIL, {-9, -9, -9, -9}},
     };
     DMAttributeImpl parser;
     for (auto& c : cases) {
         RECT rc = {-9, -9, -9, -9};
         EXPECT_EQ(parser.ParseRect(c.text, &rc), c.code) << Utf8(c.text);
-        EXPECT_TRUE(EqualRect(&rc, &c.rc)) << Utf8(c.text) << ": " << rc.left << "," << rc.top
-                                            << "," << rc.right << "," << rc.bottom;
+        EXPECT_TRUE(EqualRect(&rc, &c.rc)) << Utf8(c.text) << ": " << Str(rc);
     }
 }
 
@@ -210,13 +210,13 @@ TEST(DMAttributeImpl, IdentityAndRegistration)
     EXPECT_TRUE(parser.IsClass(L"IDMATTRIBUTE"));
     EXPECT_FALSE(parser.IsClass(L"DMBase"));
     EXPECT_FALSE(parser.IsClass(nullptr));
-    EXPECT_EQ(parser.QueryData(nullptr, 0), 5);
-    EXPECT_EQ(parser.SetAttribute(L"x", L"1", false), 1);
+    EXPECT_EQ(parser.QueryData(nullptr, 0), DM_ECODE_NOTIMPL);
+    EXPECT_EQ(parser.SetAttribute(L"x", L"1", false), DM_ECODE_FAIL);
 
     DMRegHelperT<DMAttributeImpl> reg;
     EXPECT_STREQ(reg.GetClassName(), L"DMAttributeImpl");
     EXPECT_STREQ(reg.GetBaseClassName(), L"IDMAttribute");
-    EXPECT_EQ(reg.GetRegType(), 3);
+    EXPECT_EQ(reg.GetRegType(), REGTYPE_ATTRIBUTE);
     DMBase* obj = reg.CreateObject();
     ASSERT_NE(obj, nullptr);
     EXPECT_TRUE(obj->IsClass(L"IDMAttribute"));

@@ -25,12 +25,12 @@ public:
         if (!log.empty())
             log += L' ';
         log += std::wstring(name) + L"=" + value + (bLoading ? L"" : L"(live)");
-        return 1; // not handled: the caller must go on all the same
+        return DM_ECODE_FAIL; // not handled: the caller must go on all the same
     }
     int AfterInitFromXml(DMXmlNode node) override
     {
         log += L" after:" + std::wstring(node.GetName());
-        return 1;
+        return DM_ECODE_FAIL;
     }
 };
 
@@ -52,7 +52,7 @@ TEST(DMDataBaseInitFromXml, StyleFirstThenDocumentOrder)
         ASSERT_TRUE(doc.LoadFromBuffer(c.xml, strlen(c.xml)));
         DMXmlNode node = doc.FirstChild(L"e");
         Recorder r;
-        EXPECT_EQ(r.InitFromXml(node), 0) << c.xml;
+        EXPECT_EQ(r.InitFromXml(node), DM_ECODE_OK) << c.xml;
         EXPECT_EQ(r.log, c.calls) << c.xml;
         // the move is made in the parsed document itself
         EXPECT_EQ(AttrNames(doc.FirstChild(L"e")), c.namesAfter) << c.xml;
@@ -62,20 +62,21 @@ TEST(DMDataBaseInitFromXml, StyleFirstThenDocumentOrder)
 TEST(DMDataBaseInitFromXml, EmptyNodeAnswers200AndCallsNothing)
 {
     Recorder r;
-    EXPECT_EQ(r.InitFromXml(DMXmlNode()), 200);
+    EXPECT_EQ(r.InitFromXml(DMXmlNode()), DM_ECODE_NOXMLNODE);
     EXPECT_EQ(r.log, L"");
 }
 
 TEST(DMDataBaseDefaults, AnswersOfTheBaseProtocol)
 {
     DMBase base;
-    EXPECT_EQ(base.BeforeSetAttribute(L"a", L"b", true), 1);
-    EXPECT_EQ(base.SetAttribute(L"a", L"b", true), 1);
-    EXPECT_EQ(base.SetDefaultAttribute(L"a", L"b", false), 1);
-    for (int code : {0, 1, 2, 3, 4})
+    EXPECT_EQ(base.BeforeSetAttribute(L"a", L"b", true), DM_ECODE_FAIL);
+    EXPECT_EQ(base.SetAttribute(L"a", L"b", true), DM_ECODE_FAIL);
+    EXPECT_EQ(base.SetDefaultAttribute(L"a", L"b", false), DM_ECODE_FAIL);
+    for (int code : {DM_ECODE_OK, DM_ECODE_FAIL, DM_ECODE_ATTR_REPAINT, DM_ECODE_ATTR_PARENTREPAINT,
+                     DM_ECODE_ATTR_RELAYOUT})
         EXPECT_EQ(base.AfterSetAttribute(L"a", L"b", false, code), code);
-    EXPECT_EQ(base.AfterInitFromXml(DMXmlNode()), 0);
-    EXPECT_EQ(base.QueryData(nullptr, 0), 5);
+    EXPECT_EQ(base.AfterInitFromXml(DMXmlNode()), DM_ECODE_OK);
+    EXPECT_EQ(base.QueryData(nullptr, 0), DM_ECODE_NOTIMPL);
     EXPECT_EQ(base.GetClassName(), nullptr);
     EXPECT_FALSE(base.IsClass(L"DMBase"));
     EXPECT_EQ(base.GetRegType(), 0);
@@ -83,5 +84,5 @@ TEST(DMDataBaseDefaults, AnswersOfTheBaseProtocol)
     DMXmlDocument doc;
     const char xml[] = "<e a=\"1\"/>";
     ASSERT_TRUE(doc.LoadFromBuffer(xml, strlen(xml)));
-    EXPECT_EQ(base.InitFromXml(doc.FirstChild(L"e")), 0); // every attribute unhandled: still 0
+    EXPECT_EQ(base.InitFromXml(doc.FirstChild(L"e")), DM_ECODE_OK); // every attribute unhandled: still OK
 }

@@ -28,7 +28,7 @@ public:
             hook(pArgs);
         return m_code;
     }
-    int OnOther(DMEventArgs*) { return 0; }
+    int OnOther(DMEventArgs*) { return DM_ECODE_OK; }
 
     int calls = 0;
     DMEventArgs* last = nullptr;
@@ -43,7 +43,7 @@ private:
 class Lookalike
 {
 public:
-    int OnEvent(DMEventArgs*) { return 0; }
+    int OnEvent(DMEventArgs*) { return DM_ECODE_OK; }
 };
 
 struct EventCase {
@@ -109,7 +109,7 @@ TEST(DMEventArgsTest, CheckChangingCarriesTheRequestAndStartsUncancelled)
 
     // A subscriber stops the change through the cancel flag.
     DMEventMgr mgr;
-    Receiver veto(0);
+    Receiver veto(DM_ECODE_OK);
     veto.hook = [](DMEventArgs* p) { static_cast<DMEventCheckChangingCmdArgs*>(p)->m_bCancel = true; };
     mgr.SubscribeEvent(DMEVT_CHECKCHANGING, Subscriber(&Receiver::OnEvent, &veto));
     mgr.FireEvent(&on);
@@ -127,7 +127,7 @@ protected:
 TEST_F(DMEventMgrTest, HandledCountCountsEverySubscriberThatHandles)
 {
     std::vector<Receiver*> log;
-    Receiver yes1(0, &log), no(1, &log), yes2(0, &log);
+    Receiver yes1(DM_ECODE_OK, &log), no(DM_ECODE_FAIL, &log), yes2(DM_ECODE_OK, &log);
     EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &yes1)));
     EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &no)));
     EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &yes2)));
@@ -147,7 +147,7 @@ TEST_F(DMEventMgrTest, HandledCountCountsEverySubscriberThatHandles)
 
 TEST_F(DMEventMgrTest, EqualSubscriberIsStoredOnce)
 {
-    Receiver r(0);
+    Receiver r(DM_ECODE_OK);
     EXPECT_TRUE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &r)));
     EXPECT_FALSE(mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &r)));
     // Other function, or the same under another id: separate subscribers.
@@ -163,7 +163,7 @@ TEST_F(DMEventMgrTest, EqualSubscriberIsStoredOnce)
 
 TEST_F(DMEventMgrTest, UnsubscribeRemovesTheEqualSubscriberAndKeepsTheItem)
 {
-    Receiver a(0), b(0);
+    Receiver a(DM_ECODE_OK), b(DM_ECODE_OK);
     EXPECT_FALSE(mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &a)));
     mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &a));
     mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &b));
@@ -187,7 +187,7 @@ TEST_F(DMEventMgrTest, UnsubscribeRemovesTheEqualSubscriberAndKeepsTheItem)
 
 TEST_F(DMEventMgrTest, MutedManagerFiresNothingAndKeepsItsSubscribers)
 {
-    Receiver r(0);
+    Receiver r(DM_ECODE_OK);
     mgr.SubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &r));
     mgr.SetMuted(true);
     EXPECT_TRUE(mgr.IsMuted());
@@ -204,7 +204,7 @@ TEST_F(DMEventMgrTest, MutedManagerFiresNothingAndKeepsItsSubscribers)
 
 TEST_F(DMEventMgrTest, StoresItsOwnCopyOfTheSubscriber)
 {
-    Receiver r(0);
+    Receiver r(DM_ECODE_OK);
     {
         auto slot = Subscriber(&Receiver::OnEvent, &r);
         mgr.SubscribeEvent(DMEVT_CMD, &slot);
@@ -220,9 +220,9 @@ TEST(DMMemberFunctionSlotTest, Equality)
         bool Invoke(DMEventArgs*) override { return true; }
         bool IsEqual(const DMSlotFunctorBase*) const override { return false; }
         DMSlotFunctorBase* Clone() const override { return new OtherKind; }
-        int GetSlotType() const override { return 2; }
+        int GetSlotType() const override { return DMSLOT_MEMBERFUNCTION + 1; }   // any other kind
     } other;
-    Receiver r1(0), r2(0);
+    Receiver r1(DM_ECODE_OK), r2(DM_ECODE_OK);
     Lookalike look;
     auto base = Subscriber(&Receiver::OnEvent, &r1);
     auto same = Subscriber(&Receiver::OnEvent, &r1);
@@ -230,7 +230,7 @@ TEST(DMMemberFunctionSlotTest, Equality)
     auto otherFunction = Subscriber(&Receiver::OnOther, &r1);
     auto otherClass = Subscriber(&Lookalike::OnEvent, &look);
 
-    EXPECT_EQ(1, base.GetSlotType());
+    EXPECT_EQ(DMSLOT_MEMBERFUNCTION, base.GetSlotType());
     EXPECT_TRUE(base.IsEqual(&same));
     EXPECT_FALSE(base.IsEqual(&otherObject));
     EXPECT_FALSE(base.IsEqual(&otherFunction));
@@ -243,8 +243,8 @@ TEST(DMMemberFunctionSlotTest, Equality)
     EXPECT_TRUE(copy->IsEqual(&base));
     EXPECT_TRUE(base.IsEqual(copy.get()));
 
-    // Invoke answers true only for the code 0.
-    Receiver refuses(1);
+    // Invoke answers true only for DM_ECODE_OK.
+    Receiver refuses(DM_ECODE_FAIL);
     DMEventCmdArgs cmd(nullptr);
     EXPECT_TRUE(base.Invoke(&cmd));
     EXPECT_FALSE(Subscriber(&Receiver::OnEvent, &refuses).Invoke(&cmd));
@@ -254,7 +254,7 @@ TEST(DMMemberFunctionSlotTest, Equality)
 TEST_F(DMEventMgrTest, UnsubscribingDuringFiringIsSafe)
 {
     std::vector<Receiver*> log;
-    Receiver self(0, &log), killer(0, &log), victim(0, &log), late(0, &log);
+    Receiver self(DM_ECODE_OK, &log), killer(DM_ECODE_OK, &log), victim(DM_ECODE_OK, &log), late(DM_ECODE_OK, &log);
     self.hook = [&](DMEventArgs*) {
         mgr.UnSubscribeEvent(DMEVT_CMD, Subscriber(&Receiver::OnEvent, &self));
     };

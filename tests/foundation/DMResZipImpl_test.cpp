@@ -56,10 +56,10 @@ std::optional<std::string> ReadItem(IDMRes& res, const wchar_t* type, const wcha
                                     const wchar_t* theme = nullptr)
 {
     DWORD size = 0xFFFFFFFF;
-    if (res.GetItemSize(type, name, &size, theme) != 0)
+    if (res.GetItemSize(type, name, &size, theme) != DM_ECODE_OK)
         return std::nullopt;
     std::string bytes(size, '\0');
-    if (res.GetItemBuf(type, name, &bytes[0], size, theme) != 0)
+    if (res.GetItemBuf(type, name, &bytes[0], size, theme) != DM_ECODE_OK)
         return std::nullopt;
     return bytes;
 }
@@ -67,9 +67,9 @@ std::optional<std::string> ReadItem(IDMRes& res, const wchar_t* type, const wcha
 std::wstring ThemeNames(IDMRes& res)
 {
     int bytes = 0;
-    EXPECT_EQ(0, res.QueryData(&bytes, 0));
+    EXPECT_EQ(DM_ECODE_OK, res.QueryData(&bytes, 0));
     std::vector<wchar_t> text(bytes / 2 + 1, L'#');
-    EXPECT_EQ(0, res.QueryData(text.data(), bytes));
+    EXPECT_EQ(DM_ECODE_OK, res.QueryData(text.data(), bytes));
     EXPECT_EQ(L'\0', text[bytes / 2 - 1]);
     return std::wstring(text.data());
 }
@@ -113,13 +113,13 @@ const std::wstring kType30(30, L't');
 TEST_F(ResZip, LoadsFromItsResourceAndFromAFileBesideTheExecutable)
 {
     DMZipPackParam fromResource = ZipResourceParam(nullptr, kResourceId);  // null: this executable
-    ASSERT_EQ(0, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&fromResource), 0));
+    ASSERT_EQ(DM_ECODE_OK, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&fromResource), 0));
     EXPECT_EQ(std::optional<std::string>("a-main"), ReadItem(*pack, L"png", L"main"));
     EXPECT_EQ(L"a;b;", ThemeNames(*pack));
 
     RecordingPack* other = new RecordingPack;
     // A relative name lies beside the executable, where the fixtures are built.
-    EXPECT_EQ(0, LoadFile(*other, L"respack\\full.zip"));
+    EXPECT_EQ(DM_ECODE_OK, LoadFile(*other, L"respack\\full.zip"));
     EXPECT_EQ(std::optional<std::string>("<dm title=\"main\"><root/></dm>"), ReadItem(*other, L"layout", L"main"));
     EXPECT_EQ(L"a;b;", ThemeNames(*other));
     other->Release();
@@ -127,7 +127,7 @@ TEST_F(ResZip, LoadsFromItsResourceAndFromAFileBesideTheExecutable)
 
 TEST_F(ResZip, LayoutIndexFindsLayoutAndGlobalItemsIgnoringCase)
 {
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
     const std::optional<std::string> none;
     struct Case {
         const wchar_t* type;
@@ -162,42 +162,42 @@ TEST_F(ResZip, LayoutIndexFindsLayoutAndGlobalItemsIgnoringCase)
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.type) + ":" + Utf8(c.name));
         EXPECT_EQ(c.bytes, ReadItem(*pack, c.type, c.name.c_str()));
-        EXPECT_EQ(c.bytes ? 0 : 1, pack->FindItem(c.type, c.name.c_str()));
+        EXPECT_EQ(c.bytes ? DM_ECODE_OK : DM_ECODE_FAIL, pack->FindItem(c.type, c.name.c_str()));
     }
 
     // The theme argument does not matter to layout-side types.
-    EXPECT_EQ(0, pack->FindItem(L"layout", L"main", L"zzz"));
+    EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"layout", L"main", L"zzz"));
 
     // Listed, but the archive has no such entry: found in the index, not in the archive.
-    EXPECT_EQ(0, pack->FindItem(L"layout", L"missing"));
+    EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"layout", L"missing"));
     EXPECT_EQ(std::nullopt, ReadItem(*pack, L"layout", L"missing"));
     DWORD size = 7;
-    EXPECT_EQ(1, pack->GetItemSize(L"layout", L"missing", &size));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->GetItemSize(L"layout", L"missing", &size));
     EXPECT_EQ(7u, size);
 }
 
 TEST_F(ResZip, RequestsBeyondTheFieldsAndNullArgumentsFindNothing)
 {
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
     const std::wstring huge(5000, L'x');
     char buffer[16] = {};
     DWORD size = 0;
     for (const wchar_t* type : {(const wchar_t*)nullptr, L"layout", L"png", huge.c_str()}) {
         for (const wchar_t* name : {(const wchar_t*)nullptr, huge.c_str()}) {
-            EXPECT_EQ(1, pack->FindItem(type, name));
-            EXPECT_EQ(1, pack->GetItemSize(type, name, &size));
-            EXPECT_EQ(1, pack->GetItemBuf(type, name, buffer, sizeof(buffer)));
+            EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(type, name));
+            EXPECT_EQ(DM_ECODE_FAIL, pack->GetItemSize(type, name, &size));
+            EXPECT_EQ(DM_ECODE_FAIL, pack->GetItemBuf(type, name, buffer, sizeof(buffer)));
         }
     }
-    EXPECT_EQ(1, pack->FindItem(L"png", L"main", huge.c_str()));
-    EXPECT_EQ(1, pack->FindItem(huge.c_str(), L"main"));
-    EXPECT_EQ(1, pack->GetItemSize(L"png", L"main", nullptr));
-    EXPECT_EQ(1, pack->GetItemBuf(L"png", L"main", nullptr, 100));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"main", huge.c_str()));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(huge.c_str(), L"main"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->GetItemSize(L"png", L"main", nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->GetItemBuf(L"png", L"main", nullptr, 100));
 }
 
 TEST_F(ResZip, ThemesAreSearchedByTheirRules)
 {
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
     // "A" repeats "a"; "broken" does not parse, "absent" and "nopath" have no index.
     EXPECT_EQ(L"a;b;", ThemeNames(*pack));
     const std::optional<std::string> none;
@@ -225,100 +225,100 @@ TEST_F(ResZip, ThemesAreSearchedByTheirRules)
         EXPECT_EQ(c.bytes, ReadItem(*pack, c.type, c.name.c_str(), c.theme));
     }
     // Listed in theme b, missing from the archive.
-    EXPECT_EQ(0, pack->FindItem(L"png", L"gone"));
+    EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"png", L"gone"));
     EXPECT_EQ(std::nullopt, ReadItem(*pack, L"png", L"gone"));
 
     // Without "bloop" only the requested theme counts.
-    EXPECT_EQ(0, pack->SetAttribute(L"BLOOP", L"0", false));
-    EXPECT_EQ(1, pack->FindItem(L"png", L"onlyb"));
-    EXPECT_EQ(0, pack->FindItem(L"png", L"onlyb", L"b"));
-    EXPECT_EQ(1, pack->FindItem(L"png", L"onlya", L"b"));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetAttribute(L"BLOOP", L"0", false));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"onlyb"));
+    EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"png", L"onlyb", L"b"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"onlya", L"b"));
 }
 
 TEST_F(ResZip, BuffersAreCopiedWholeOrNotAtAll)
 {
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
     DWORD size = 0;
-    ASSERT_EQ(0, pack->GetItemSize(L"png", L"main", &size, L"b"));
+    ASSERT_EQ(DM_ECODE_OK, pack->GetItemSize(L"png", L"main", &size, L"b"));
     const std::string text = "b-main, longer";
     ASSERT_EQ(text.size(), size);
 
     std::string buffer(size + 4, '#');
-    EXPECT_EQ(1, pack->GetItemBuf(L"png", L"main", &buffer[0], size - 1, L"b"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->GetItemBuf(L"png", L"main", &buffer[0], size - 1, L"b"));
     EXPECT_EQ(std::string(size + 4, '#'), buffer);
-    EXPECT_EQ(0, pack->GetItemBuf(L"png", L"main", &buffer[0], size + 4, L"b"));
+    EXPECT_EQ(DM_ECODE_OK, pack->GetItemBuf(L"png", L"main", &buffer[0], size + 4, L"b"));
     EXPECT_EQ(text + "####", buffer);
 }
 
 TEST_F(ResZip, ThemeNamesAnswerTheirSizeAndCopyOnlyWhenTheyFit)
 {
-    ASSERT_EQ(0, LoadFile(*pack, ShippedPack()));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, ShippedPack()));
     int bytes = 0;
-    EXPECT_EQ(0, pack->GetThemeNames(&bytes, 0));
+    EXPECT_EQ(DM_ECODE_OK, pack->GetThemeNames(&bytes, 0));
     EXPECT_EQ(18, bytes);  // "default;" and the NUL
     wchar_t text[12];
     wmemset(text, L'#', 12);
-    EXPECT_EQ(0, pack->GetThemeNames(text, 17));
+    EXPECT_EQ(DM_ECODE_OK, pack->GetThemeNames(text, 17));
     EXPECT_EQ(L'#', text[0]);
-    EXPECT_EQ(0, pack->GetThemeNames(text, 18));
+    EXPECT_EQ(DM_ECODE_OK, pack->GetThemeNames(text, 18));
     EXPECT_STREQ(L"default;", text);
     EXPECT_EQ(L'#', text[9]);
-    EXPECT_EQ(1, pack->GetThemeNames(nullptr, 0));
-    EXPECT_EQ(1, pack->GetThemeNames(nullptr, 100));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->GetThemeNames(nullptr, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->GetThemeNames(nullptr, 100));
 }
 
 TEST_F(ResZip, ShippedPackListsItsLayoutsAndImages)
 {
-    ASSERT_EQ(0, LoadFile(*pack, ShippedPack()));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, ShippedPack()));
     for (const wchar_t* name : {L"dui_gamewnd", L"dui_loginwnd", L"dui_popup"})
-        EXPECT_EQ(0, pack->FindItem(L"layout", name)) << Utf8(name);
-    EXPECT_EQ(0, pack->FindItem(L"global", L"global"));
+        EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"layout", name)) << Utf8(name);
+    EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"global", L"global"));
     for (const wchar_t* name : {L"main", L"wnd_login", L"btn_close", L"btn_min", L"btn_max", L"btn_restore",
                                 L"btn_login_min", L"btn_login_close", L"btn_cancel", L"btn_ok",
                                 L"wnd_popup_background", L"btn_bosskey", L"btn_clear_cache", L"btn_refresh",
                                 L"wnd_game_title"})
-        EXPECT_EQ(0, pack->FindItem(L"PNG", name, L"default")) << Utf8(name);
-    EXPECT_EQ(1, pack->FindItem(L"png", L"dui_popup"));
+        EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"PNG", name, L"default")) << Utf8(name);
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"dui_popup"));
 }
 
 TEST_F(ResZip, SwitchingThemesListsTheChangedItems)
 {
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
     wchar_t old[8];
 
     // The old name must fit with its NUL, or nothing happens at all.
     wmemset(old, L'#', 8);
-    EXPECT_EQ(1, pack->SetCurrentTheme(L"b", old, 1));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->SetCurrentTheme(L"b", old, 1));
     EXPECT_EQ(L'#', old[0]);
     EXPECT_EQ(std::optional<std::string>("a-main"), ReadItem(*pack, L"png", L"main"));
-    EXPECT_EQ(0, pack->SetCurrentTheme(L"a", old, 2));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"a", old, 2));
     EXPECT_STREQ(L"a", old);
     EXPECT_TRUE(pack->updates.empty());  // already current
-    EXPECT_EQ(1, pack->SetCurrentTheme(L"zzz"));
-    EXPECT_EQ(1, pack->SetCurrentTheme(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->SetCurrentTheme(L"zzz"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->SetCurrentTheme(nullptr));
 
     // b's "shared" has a's type, name and path: unchanged. "main" has another path.
-    EXPECT_EQ(0, pack->SetCurrentTheme(L"B", old, 8));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"B", old, 8));
     EXPECT_STREQ(L"a", old);
     EXPECT_EQ(std::vector<std::wstring>{L"png:main;png:onlyb;png:gone;"}, pack->updates);
     EXPECT_EQ(std::optional<std::string>("b-main, longer"), ReadItem(*pack, L"png", L"main"));
     // The name is kept as passed.
-    EXPECT_EQ(1, pack->SetCurrentTheme(L"zzz", old, 8));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->SetCurrentTheme(L"zzz", old, 8));
     EXPECT_STREQ(L"B", old);
 
     // "boutstyle": the same name switches again and lists everything, once.
     pack->updates.clear();
-    EXPECT_EQ(0, pack->SetAttribute(L"boutstyle", L"1", false));
-    EXPECT_EQ(0, pack->SetCurrentTheme(L"B"));
-    EXPECT_EQ(0, pack->SetCurrentTheme(L"B"));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetAttribute(L"boutstyle", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"B"));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"B"));
     EXPECT_EQ(std::vector<std::wstring>{L"png:main;png:shared;png:onlyb;png:gone;"}, pack->updates);
 
     pack->updates.clear();
-    EXPECT_EQ(0, pack->SetCurrentTheme(L"a"));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"a"));
     EXPECT_EQ(std::vector<std::wstring>{L"png:main;png:onlya;layout:fromtheme;" + kType29 + L":x;"}, pack->updates);
 
     // The "name" attribute renames the current theme without choosing another one.
-    EXPECT_EQ(0, pack->SetAttribute(L"name", L"b", false));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetAttribute(L"name", L"b", false));
     EXPECT_EQ(std::optional<std::string>("a-main"), ReadItem(*pack, L"png", L"main"));
 }
 
@@ -326,64 +326,64 @@ TEST_F(ResZip, ThemesIndexVariants)
 {
     // The themes element names no existing theme: the first one becomes current. A second
     // group adds its theme; its attribute "bloop" applies to the pack.
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"fallback")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"fallback")));
     EXPECT_EQ(L"default;second;", ThemeNames(*pack));
     wchar_t old[16] = {};
-    EXPECT_EQ(0, pack->SetCurrentTheme(L"default", old, 16));
+    EXPECT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"default", old, 16));
     EXPECT_STREQ(L"default", old);
     EXPECT_TRUE(pack->updates.empty());
     EXPECT_EQ(std::optional<std::string>("theme0"), ReadItem(*pack, L"png", L"main"));
-    EXPECT_EQ(1, pack->FindItem(L"png", L"extra"));
-    EXPECT_EQ(0, pack->FindItem(L"png", L"extra", L"second"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"extra"));
+    EXPECT_EQ(DM_ECODE_OK, pack->FindItem(L"png", L"extra", L"second"));
 
     // Without a layout index the pack loads; its layout lookups fail.
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"nolayout")));
-    EXPECT_EQ(1, pack->FindItem(L"layout", L"main"));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"nolayout")));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"layout", L"main"));
     EXPECT_EQ(std::optional<std::string>("theme0"), ReadItem(*pack, L"png", L"main"));
 
     // A themes index whose only theme has no index: loaded, without a current theme.
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"notheme")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"notheme")));
     EXPECT_EQ(L"", ThemeNames(*pack));
-    EXPECT_EQ(1, pack->FindItem(L"png", L"main"));
-    EXPECT_EQ(1, pack->SetCurrentTheme(L"default"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"main"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->SetCurrentTheme(L"default"));
 
     // No themes index, or one that does not parse.
-    EXPECT_EQ(1, LoadFile(*pack, Fixture(L"nothemes")));
-    EXPECT_EQ(1, LoadFile(*pack, Fixture(L"badthemes")));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, Fixture(L"nothemes")));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, Fixture(L"badthemes")));
 }
 
 TEST_F(ResZip, ProtectedPackNeedsItsPassword)
 {
-    EXPECT_EQ(1, LoadFile(*pack, Fixture(L"secret")));
-    EXPECT_EQ(1, LoadFile(*pack, Fixture(L"secret"), "wrong"));
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"secret"), "secret"));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, Fixture(L"secret")));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, Fixture(L"secret"), "wrong"));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"secret"), "secret"));
     EXPECT_EQ(L"default;second;", ThemeNames(*pack));
     EXPECT_EQ(std::optional<std::string>("theme1"), ReadItem(*pack, L"png", L"main", L"second"));
 }
 
 TEST_F(ResZip, ArchivesThatDoNotOpenLeaveTheLoadedPack)
 {
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
-    EXPECT_EQ(1, pack->LoadResourcePack(0, 0));
-    EXPECT_EQ(1, LoadFile(*pack, Fixture(L"nosuchfile")));
-    EXPECT_EQ(1, LoadFile(*pack, std::wstring(400, L'x')));  // cannot be combined with the directory
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(0, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, Fixture(L"nosuchfile")));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, std::wstring(400, L'x'))); // cannot be combined with the directory
     DMZipPackParam noFile = ZipFileParam(L"");
     noFile.fileName = nullptr;
-    EXPECT_EQ(1, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&noFile), 0));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&noFile), 0));
     DMZipPackParam noResource = ZipResourceParam(nullptr, 999);
-    EXPECT_EQ(1, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&noResource), 0));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&noResource), 0));
     // A parameter block that cannot be read.
     void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS);
     ASSERT_NE(nullptr, page);
-    EXPECT_EQ(1, pack->LoadResourcePack(reinterpret_cast<WPARAM>(page), 0));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(reinterpret_cast<WPARAM>(page), 0));
     VirtualFree(page, 0, MEM_RELEASE);
 
     EXPECT_EQ(std::optional<std::string>("b-only"), ReadItem(*pack, L"png", L"onlyb"));
     EXPECT_EQ(L"a;b;", ThemeNames(*pack));
 
     // A second load replaces everything.
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"fallback")));
-    EXPECT_EQ(1, pack->FindItem(L"png", L"onlyb"));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"fallback")));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"onlyb"));
     EXPECT_EQ(L"default;second;", ThemeNames(*pack));
 }
 
@@ -395,19 +395,19 @@ TEST_F(ResZip, ClassAndAttributes)
     EXPECT_TRUE(pack->IsClass(L"IDMRES"));
     EXPECT_FALSE(pack->IsClass(L"DMResFolderImpl"));
     for (const wchar_t* name : {L"bloop", L"name", L"boutstyle", L"bassert", L"BASSERT"})
-        EXPECT_EQ(0, pack->SetAttribute(name, L"0", false)) << Utf8(name);
-    EXPECT_EQ(1, pack->SetAttribute(L"other", L"0", false));
-    EXPECT_EQ(5, pack->AddTheme(L"t", L"p"));
+        EXPECT_EQ(DM_ECODE_OK, pack->SetAttribute(name, L"0", false)) << Utf8(name);
+    EXPECT_EQ(DM_ECODE_FAIL, pack->SetAttribute(L"other", L"0", false));
+    EXPECT_EQ(DM_ECODE_NOTIMPL, pack->AddTheme(L"t", L"p"));
     // Nothing loaded yet.
-    EXPECT_EQ(1, pack->FindItem(L"layout", L"main"));
+    EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"layout", L"main"));
     EXPECT_EQ(L"", ThemeNames(*pack));
 
     // The folder pack shares the theme operations and loads nothing.
     DMResFolderImpl* folder = new DMResFolderImpl;
     EXPECT_TRUE(folder->IsClass(L"IDMRes"));
-    EXPECT_EQ(1, LoadFile(*folder, Fixture(L"full")));
-    EXPECT_EQ(1, folder->FindItem(L"layout", L"main"));
-    EXPECT_EQ(1, folder->SetCurrentTheme(L"default"));
+    EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*folder, Fixture(L"full")));
+    EXPECT_EQ(DM_ECODE_FAIL, folder->FindItem(L"layout", L"main"));
+    EXPECT_EQ(DM_ECODE_FAIL, folder->SetCurrentTheme(L"default"));
     EXPECT_EQ(L"", ThemeNames(*folder));
     folder->Release();
 }
@@ -415,28 +415,28 @@ TEST_F(ResZip, ClassAndAttributes)
 TEST_F(ResZip, TheApplicationReadsItsXmlAndLanguagePacksFromThePack)
 {
     DMRegHelperT<DMResZipImpl> reg;
-    ASSERT_EQ(0, app->Register(reg, false));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, false));
     DMZipPackParam param = ZipResourceParam(GetModuleHandleW(NULL), kResourceId);
-    ASSERT_EQ(0, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
+    ASSERT_EQ(DM_ECODE_OK, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
     DMBase* res = nullptr;
-    ASSERT_EQ(0, app->GetDefaultObject(&res, REGTYPE_RES));
+    ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&res, REGTYPE_RES));
     ASSERT_NE(nullptr, res);
     EXPECT_STREQ(L"DMResZipImpl", res->GetClassName());
     res->Release();
 
     DMXmlDocument doc;
-    EXPECT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"main"));
+    EXPECT_EQ(DM_ECODE_OK, app->LoadXmlDoc(&doc, L"layout", L"main"));
     EXPECT_STREQ(L"main", doc.FirstChild(L"dm").GetAttribute(L"title"));
-    EXPECT_EQ(1, app->LoadXmlDoc(&doc, L"layout", L"missing"));
-    EXPECT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadXmlDoc(&doc, L"layout", L"missing"));
+    EXPECT_EQ(DM_ECODE_OK, app->ApplyGlobalDefinitions(L"global"));
 
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app->GetDefaultObject(&obj, REGTYPE_TRANS));
+    ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, REGTYPE_TRANS));
     IDMTrans* trans = dynamic_cast<IDMTrans*>(obj);
     ASSERT_NE(nullptr, trans);
-    EXPECT_EQ(0, trans->LoadLanguagePack(L"lang_en", 0));
-    EXPECT_EQ(0, trans->LoadLanguagePack(L"nosuch", 0));
-    EXPECT_EQ(0, trans->SelectLanguage(L"en"));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"lang_en", 0));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"nosuch", 0));
+    EXPECT_EQ(DM_ECODE_OK, trans->SelectLanguage(L"en"));
     EXPECT_STREQ(L"Log in", trans->TranslateText(L"登录", L"login", L""));
     EXPECT_STREQ(L"注册", trans->TranslateText(L"注册", L"login", L""));
     obj->Release();
@@ -473,7 +473,7 @@ std::vector<Query> PackQueries()
 
 bool IsCode(int code)
 {
-    return code == 0 || code == 1;
+    return code == DM_ECODE_OK || code == DM_ECODE_FAIL;
 }
 
 // Asks the loaded pack for every item; answers the items read whole.
@@ -487,19 +487,19 @@ int AskEverything(IDMRes& res, const std::string& what)
         int code = res.GetItemSize(q.type, q.name.c_str(), &size, q.theme);
         EXPECT_TRUE(IsCode(code));
         // A size from a damaged directory can be anything; a reader would not get the memory.
-        if (code != 0 || size > (1u << 24))
+        if (code != DM_ECODE_OK || size > (1u << 24))
             continue;
         std::vector<char> buffer(size + 1);
         code = res.GetItemBuf(q.type, q.name.c_str(), buffer.data(), size, q.theme);
         EXPECT_TRUE(IsCode(code));
-        if (code == 0)
+        if (code == DM_ECODE_OK)
             ++read;
         if (size > 0) {
             EXPECT_TRUE(IsCode(res.GetItemBuf(q.type, q.name.c_str(), buffer.data(), size - 1, q.theme)));
         }
     }
     int bytes = 0;
-    EXPECT_EQ(0, res.QueryData(&bytes, 0));
+    EXPECT_EQ(DM_ECODE_OK, res.QueryData(&bytes, 0));
     wchar_t old[64];
     for (const wchar_t* theme : {L"b", L"a", L"default"})
         EXPECT_TRUE(IsCode(res.SetCurrentTheme(theme, old, 64)));
@@ -514,7 +514,7 @@ TEST_F(ResZip, MutatedPacksLoadOrFailWithAResultCode)
     ASSERT_TRUE(ziptest::ReadWholeFile(Fixture(L"full"), original));
     // The intact pack reads every item that has an entry: all but "missing" and, in each of
     // the three theme requests, "gone".
-    ASSERT_EQ(0, LoadFile(*pack, Fixture(L"full")));
+    ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
     EXPECT_EQ((int)PackQueries().size() - 4, AskEverything(*pack, "intact"));
 
     std::vector<ziptest::Mutation> mutations;
@@ -544,7 +544,7 @@ TEST_F(ResZip, MutatedPacksLoadOrFailWithAResultCode)
     {
         RecordingPack* fromMemory = new RecordingPack;
         DMZipPackParam param = ZipResourceParam(module, kFirstMutationId - 1);
-        EXPECT_EQ(0, fromMemory->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0));
+        EXPECT_EQ(DM_ECODE_OK, fromMemory->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0));
         EXPECT_EQ((int)PackQueries().size() - 4, AskEverything(*fromMemory, "intact, from memory"));
         fromMemory->Release();
     }
@@ -564,7 +564,7 @@ TEST_F(ResZip, MutatedPacksLoadOrFailWithAResultCode)
                 code = damaged->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0);
             }
             ASSERT_TRUE(IsCode(code)) << what;
-            (code == 0 ? loaded : refused)++;
+            (code == DM_ECODE_OK ? loaded : refused)++;
             itemsRead += AskEverything(*damaged, what);
             damaged->Release();
         }

@@ -103,10 +103,10 @@ TEST_F(TaskRunnerTest, Identity)
 
 TEST_F(TaskRunnerTest, BindMakesOneMessageOnlyWindowAndShutdownDestroysIt)
 {
-    EXPECT_EQ(1, runner->BindToUiThread(0));
+    EXPECT_EQ(DM_ECODE_FAIL, runner->BindToUiThread(0));
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
 
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
     ASSERT_TRUE(IsWindow(hWnd));
     EXPECT_TRUE(IsMessageOnlyWindow(hWnd));
@@ -116,22 +116,22 @@ TEST_F(TaskRunnerTest, BindMakesOneMessageOnlyWindowAndShutdownDestroysIt)
     GetClassNameW(hWnd, cls, 256);
     EXPECT_STREQ(DMAppData::getSingletonPtr()->GetClassName(false), cls);
 
-    EXPECT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    EXPECT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     EXPECT_EQ(hWnd, runner->GetUITaskWindow());
 
-    EXPECT_EQ(0, runner->ShutdownEvents());
+    EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
-    EXPECT_EQ(0, runner->ShutdownEvents());
+    EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
 
     // Bound again after a shutdown.
-    EXPECT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    EXPECT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     EXPECT_TRUE(IsWindow(runner->GetUITaskWindow()));
 }
 
 TEST_F(TaskRunnerTest, ReleasingTheRunnerDestroysItsWindow)
 {
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
     runner->Release();
     runner = nullptr;
@@ -140,11 +140,11 @@ TEST_F(TaskRunnerTest, ReleasingTheRunnerDestroysItsWindow)
 
 TEST_F(TaskRunnerTest, TaskMessagesRunTheTaskAndReleaseIt)
 {
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
 
-    EXPECT_EQ(0, SendMessageW(hWnd, 0xAE8, 0, 0)); // no task: nothing happens
-    for (UINT msg : {0xAE8u, 0xAE9u}) {
+    EXPECT_EQ(0, SendMessageW(hWnd, DMUITaskHandler::kTaskMsg, 0, 0)); // no task: nothing happens
+    for (UINT msg : {DMUITaskHandler::kTaskMsg, DMUITaskHandler::kMethodTaskMsg}) {
         SendMessageW(hWnd, msg, (WPARAM) new CountingTask, 0);
     }
     EXPECT_EQ(2, CountingTask::runs);
@@ -155,22 +155,22 @@ TEST_F(TaskRunnerTest, TaskMessagesRunTheTaskAndReleaseIt)
 TEST_F(TaskRunnerTest, PostTask)
 {
     CountingTask* now = new CountingTask;
-    EXPECT_EQ(0, runner->PostTask(DMTASK_NOW, now));
+    EXPECT_EQ(DM_ECODE_OK, runner->PostTask(DMTASK_NOW, now));
     EXPECT_EQ(1, CountingTask::runs);
 
     // Nowhere to run a UI task before binding, and no worker at all: the caller keeps it.
     CountingTask* kept = new CountingTask;
-    EXPECT_EQ(1, runner->PostTask(DMTASK_UI, kept));
+    EXPECT_EQ(DM_ECODE_FAIL, runner->PostTask(DMTASK_UI, kept));
     EXPECT_EQ(DM_ECODE_NOTIMPL, runner->PostTask(DMTASK_WORKER, kept));
-    EXPECT_EQ(1, runner->PostTask(DMTASK_UI, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, runner->PostTask(DMTASK_UI, nullptr));
     kept->Release();
 
     // A UI task posted from another thread runs on the bound thread.
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     int posted = -1;
     std::thread t([&] { posted = runner->PostTask(DMTASK_UI, new CountingTask); });
     t.join();
-    EXPECT_EQ(0, posted);
+    EXPECT_EQ(DM_ECODE_OK, posted);
     EXPECT_EQ(1, CountingTask::runs);
     Pump();
     EXPECT_EQ(2, CountingTask::runs);
@@ -179,7 +179,7 @@ TEST_F(TaskRunnerTest, PostTask)
 
 TEST_F(TaskRunnerTest, TasksStillQueuedAtShutdownAreReleasedUnrun)
 {
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     runner->PostTask(DMTASK_UI, new CountingTask);
     runner->PostTask(DMTASK_UI, new CountingTask);
     EXPECT_EQ(2, CountingTask::alive);
@@ -190,10 +190,10 @@ TEST_F(TaskRunnerTest, TasksStillQueuedAtShutdownAreReleasedUnrun)
 
 TEST_F(TaskRunnerTest, TaskThatShutsTheRunnerDown)
 {
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
     // The window is destroyed from inside one of its own messages.
-    SendMessageW(hWnd, 0xAE8, (WPARAM) new CountingTask([&] { runner->ShutdownEvents(); }), 0);
+    SendMessageW(hWnd, DMUITaskHandler::kTaskMsg, (WPARAM) new CountingTask([&] { runner->ShutdownEvents(); }), 0);
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
     EXPECT_EQ(0, CountingTask::alive);
@@ -201,7 +201,7 @@ TEST_F(TaskRunnerTest, TaskThatShutsTheRunnerDown)
 
 TEST_F(TaskRunnerTest, ShutdownFromAnotherThreadWhileTheWindowThreadPumps)
 {
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
     std::atomic<bool> done(false);
     int result = -1;
@@ -211,21 +211,21 @@ TEST_F(TaskRunnerTest, ShutdownFromAnotherThreadWhileTheWindowThreadPumps)
     });
     PumpUntil(done);
     t.join();
-    EXPECT_EQ(0, result);
+    EXPECT_EQ(DM_ECODE_OK, result);
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
 }
 
 TEST_F(TaskRunnerTest, ShutdownFromAnotherThreadOutlastedByABusyWindowThread)
 {
-    ASSERT_EQ(0, runner->BindToUiThread(GetCurrentThreadId()));
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
-    ASSERT_EQ(0, runner->PostTask(DMTASK_UI, new CountingTask));
+    ASSERT_EQ(DM_ECODE_OK, runner->PostTask(DMTASK_UI, new CountingTask));
     // This thread does not pump until the other one has given up waiting.
     int result = -1;
     std::thread t([&] { result = runner->ShutdownEvents(); });
     t.join();
-    EXPECT_EQ(0, result);
+    EXPECT_EQ(DM_ECODE_OK, result);
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
     EXPECT_TRUE(IsWindow(hWnd)); // its close is still queued
 
@@ -240,9 +240,9 @@ TEST(TaskRunnerWithoutEngineTest, NoWindowClassLeavesTheRunnerUnbound)
 {
     ASSERT_EQ(nullptr, DMAppData::getSingletonPtr());
     DMTaskRunnerImpl* runner = new DMTaskRunnerImpl;
-    EXPECT_EQ(1, runner->BindToUiThread(GetCurrentThreadId()));
+    EXPECT_EQ(DM_ECODE_FAIL, runner->BindToUiThread(GetCurrentThreadId()));
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
-    EXPECT_EQ(0, runner->ShutdownEvents());
+    EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
     runner->Release();
 }
 

@@ -81,7 +81,7 @@ TEST_F(DMTransPackTest, WithoutLanguagesEveryTextIsItself)
 TEST_F(DMTransPackTest, NodesFallBackToCustomAndSourcesMatchExactly)
 {
     std::wstring path = Pack(L"zh.xml", kZhPack);
-    EXPECT_EQ(m_trans.LoadLanguagePack(path.c_str(), 1), 0);
+    EXPECT_EQ(m_trans.LoadLanguagePack(path.c_str(), 1), DM_ECODE_OK);
     ASSERT_EQ(m_trans.GetLanguageCount(), 1);
     EXPECT_EQ(m_trans.GetCurrentLanguageName().GetLength(), 0); // loading selects nothing
 
@@ -96,7 +96,7 @@ TEST_F(DMTransPackTest, NodesFallBackToCustomAndSourcesMatchExactly)
     EXPECT_EQ(Tr(L"OK", L"", L"en"), L"OK");             // no such language
     EXPECT_EQ(Tr(L"OK"), L"OK");                         // no current language
 
-    EXPECT_EQ(m_trans.SelectLanguage(L"Zh"), 0);
+    EXPECT_EQ(m_trans.SelectLanguage(L"Zh"), DM_ECODE_OK);
     EXPECT_EQ(Str(m_trans.GetCurrentLanguageName()), L"Zh");
     EXPECT_EQ(Tr(L"OK"), L"确定");
     EXPECT_EQ(Tr(L"Log in", L"login"), L"登录");
@@ -133,7 +133,7 @@ TEST_F(DMTransPackTest, RelativePathsLieBesideTheExecutable)
 {
     std::wstring name = L"dmtrans_rel_" + std::to_wstring(GetCurrentProcessId()) + L".xml";
     Pack(name.c_str(), "<dmlg name=\"en\"><node><item src=\"确定\" trans=\"OK\"/></node></dmlg>", true);
-    EXPECT_EQ(m_trans.LoadLanguagePack(name.c_str(), 1), 0);
+    EXPECT_EQ(m_trans.LoadLanguagePack(name.c_str(), 1), DM_ECODE_OK);
     EXPECT_EQ(Tr(L"确定", L"", L"en"), L"OK");
 }
 
@@ -143,14 +143,14 @@ TEST_F(DMTransPackTest, SourcesThatLoadNothing)
     std::wstring broken = Pack(L"broken.xml", "<dmlg name=\"en\"><node>");
     std::wstring good = Pack(L"good.xml", "<dmlg name=\"en\"/>");
 
-    EXPECT_EQ(m_trans.LoadLanguagePack(nullptr, 1), 0);
-    EXPECT_EQ(m_trans.LoadLanguagePack(noLanguage.c_str(), 1), 0);
-    EXPECT_EQ(m_trans.LoadLanguagePack(broken.c_str(), 1), 0);
-    EXPECT_EQ(m_trans.LoadLanguagePack((m_dir + L"missing.xml").c_str(), 1), 0);
-    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), 2), 0); // no such kind
+    EXPECT_EQ(m_trans.LoadLanguagePack(nullptr, 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(noLanguage.c_str(), 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(broken.c_str(), 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack((m_dir + L"missing.xml").c_str(), 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), 2), DM_ECODE_OK); // no such kind
     EXPECT_EQ(m_trans.GetLanguageCount(), 0);
 
-    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), 1), 0);
+    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), 1), DM_ECODE_OK);
     EXPECT_EQ(m_trans.GetLanguageCount(), 1);
 }
 
@@ -159,32 +159,32 @@ TEST_F(DMTransPackTest, SelectLanguage)
     m_trans.LoadLanguagePack(Pack(L"zh.xml", kZhPack).c_str(), 1);
     m_trans.LoadLanguagePack(Pack(L"en.xml", "<dmlg name=\"en\"><node><item src=\"OK\" trans=\"Okay\"/></node></dmlg>").c_str(), 1);
 
-    EXPECT_EQ(m_trans.SelectLanguage(L"zh"), 0);
-    EXPECT_EQ(m_trans.SelectLanguage(L"ZH"), 1);         // the current one, in other case
+    EXPECT_EQ(m_trans.SelectLanguage(L"zh"), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.SelectLanguage(L"ZH"), DM_ECODE_FAIL); // the current one, in other case
     EXPECT_EQ(Str(m_trans.GetCurrentLanguageName()), L"zh");
     EXPECT_EQ(Tr(L"OK"), L"确定");
 
-    EXPECT_EQ(m_trans.SelectLanguage(L"en"), 0);
+    EXPECT_EQ(m_trans.SelectLanguage(L"en"), DM_ECODE_OK);
     EXPECT_EQ(Tr(L"OK"), L"Okay");
 
-    EXPECT_EQ(m_trans.SelectLanguage(L"fr"), 0);         // unknown: nothing selected
+    EXPECT_EQ(m_trans.SelectLanguage(L"fr"), DM_ECODE_OK); // unknown: nothing selected
     EXPECT_EQ(m_trans.GetCurrentLanguageName().GetLength(), 0);
     EXPECT_EQ(Tr(L"OK"), L"OK");
     EXPECT_EQ(Tr(L"OK", L"", L"en"), L"Okay");
 
-    EXPECT_EQ(m_trans.SelectLanguage(L"en"), 0);
-    EXPECT_EQ(m_trans.SelectLanguage(L""), 0);
+    EXPECT_EQ(m_trans.SelectLanguage(L"en"), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.SelectLanguage(L""), DM_ECODE_OK);
     EXPECT_EQ(Tr(L"OK"), L"OK");
-    EXPECT_EQ(m_trans.SelectLanguage(L""), 0);
+    EXPECT_EQ(m_trans.SelectLanguage(L""), DM_ECODE_OK);
 }
 
 TEST(DMTransImpl, AddTranslationChoosesOrCreatesLanguageAndNode)
 {
     DMTransImpl trans;
-    EXPECT_EQ(trans.AddTranslation(L"OK", L"确定", L"", L""), 1); // no language to choose
+    EXPECT_EQ(trans.AddTranslation(L"OK", L"确定", L"", L""), DM_ECODE_FAIL); // no language to choose
     EXPECT_EQ(trans.GetLanguageCount(), 0);
 
-    EXPECT_EQ(trans.AddTranslation(L"OK", L"确定", L"", L"zh"), 0);
+    EXPECT_EQ(trans.AddTranslation(L"OK", L"确定", L"", L"zh"), DM_ECODE_OK);
     EXPECT_EQ(trans.GetLanguageCount(), 1);
     EXPECT_EQ(trans.GetCurrentLanguageName().GetLength(), 0);  // a new language is not selected
     EXPECT_EQ(Str(trans.TranslateText(L"OK", L"", L"")), L"OK");
@@ -192,10 +192,10 @@ TEST(DMTransImpl, AddTranslationChoosesOrCreatesLanguageAndNode)
     EXPECT_EQ(Str(trans.FindLanguage(L"zh")->GetAt(0)->GetName()), L"custom");
 
     // replacing a pair, a named node, and the current language when none is named
-    EXPECT_EQ(trans.AddTranslation(L"OK", L"好", L"custom", L"ZH"), 0);
+    EXPECT_EQ(trans.AddTranslation(L"OK", L"好", L"custom", L"ZH"), DM_ECODE_OK);
     EXPECT_EQ(Str(trans.TranslateText(L"OK", L"", L"zh")), L"好");
-    EXPECT_EQ(trans.SelectLanguage(L"zh"), 0);
-    EXPECT_EQ(trans.AddTranslation(L"Exit", L"退出", L"game", L""), 0);
+    EXPECT_EQ(trans.SelectLanguage(L"zh"), DM_ECODE_OK);
+    EXPECT_EQ(trans.AddTranslation(L"Exit", L"退出", L"game", L""), DM_ECODE_OK);
     EXPECT_EQ(Str(trans.TranslateText(L"Exit", L"Game", L"")), L"退出");
     EXPECT_EQ(Str(trans.TranslateText(L"Exit", L"", L"")), L"Exit"); // not in "custom"
     EXPECT_EQ(trans.FindLanguage(L"zh")->GetCount(), 2);
@@ -210,7 +210,7 @@ TEST(DMTransImpl, IdentityAndRegistration)
     EXPECT_TRUE(trans.IsClass(L"dmtransimpl"));
     EXPECT_TRUE(trans.IsClass(L"IDMTRANS"));
     EXPECT_FALSE(trans.IsClass(L"IDMAttribute"));
-    EXPECT_EQ(trans.QueryData(nullptr, 0), 5);
+    EXPECT_EQ(trans.QueryData(nullptr, 0), DM_ECODE_NOTIMPL);
 
     DMRegHelperT<DMTransImpl> reg;
     EXPECT_STREQ(reg.GetBaseClassName(), L"IDMTrans");
@@ -218,7 +218,7 @@ TEST(DMTransImpl, IdentityAndRegistration)
     DMBase* obj = reg.CreateObject();
     ASSERT_NE(obj, nullptr);
     IDMTrans* asTrans = static_cast<IDMTrans*>(obj);
-    EXPECT_EQ(asTrans->AddTranslation(L"a", L"b", L"", L"x"), 0);
+    EXPECT_EQ(asTrans->AddTranslation(L"a", L"b", L"", L"x"), DM_ECODE_OK);
     EXPECT_EQ(Str(asTrans->TranslateText(L"a", L"", L"x")), L"b");
     obj->Release();
 }

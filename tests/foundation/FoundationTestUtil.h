@@ -1,10 +1,13 @@
 // Small helpers for the tests of the foundation: strings, XML nodes, the test executable's
-// directory, and ZIP skin packs loaded as the application's resources.
+// directory, ZIP skin packs loaded as the application's resources, and a resource pack held in
+// memory.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 #include "DMApp.h"
@@ -12,6 +15,8 @@
 #include "DMStringT.h"
 #include "DMXmlDocument.h"
 #include "IDMReg.h"
+#include "IDMRes.h"
+#include "TestText.h"
 
 namespace testutil {
 
@@ -74,5 +79,55 @@ void LoadZipPack(DM::DMApp* app, const DM::DMZipPackParam& param)
     ASSERT_EQ(DM::DM_ECODE_OK,
               app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, Pack::GetClassNameStatic()));
 }
+
+// A resource pack of the test's own: items kept as UTF-8 text under "type:name".
+class MemRes : public DM::IDMRes
+{
+    DMDECLARE_CLASS_NAME(MemRes, DM::IDMRes, L"MemRes", L"IDMRes", DM::REGTYPE_RES)
+public:
+    static std::map<std::wstring, std::string>& Items()
+    {
+        static std::map<std::wstring, std::string> items;
+        return items;
+    }
+    // Every item asked for, in order, "type|name".
+    static std::vector<std::wstring>& Asked()
+    {
+        static std::vector<std::wstring> asked;
+        return asked;
+    }
+    static void Put(const std::wstring& type, const std::wstring& name, const std::wstring& xml)
+    {
+        Items()[type + L":" + name] = Utf8(xml);
+    }
+
+    int LoadResourcePack(WPARAM, LPARAM) override { return DM::DM_ECODE_OK; }
+    int FindItem(const wchar_t* type, const wchar_t* name, const wchar_t*) override
+    {
+        return Items().count(Key(type, name)) ? DM::DM_ECODE_OK : DM::DM_ECODE_FAIL;
+    }
+    int GetItemSize(const wchar_t* type, const wchar_t* name, DWORD* size, const wchar_t*) override
+    {
+        Asked().push_back(std::wstring(type) + L"|" + name);
+        auto it = Items().find(Key(type, name));
+        if (it == Items().end())
+            return DM::DM_ECODE_FAIL;
+        *size = (DWORD)it->second.size();
+        return DM::DM_ECODE_OK;
+    }
+    int GetItemBuf(const wchar_t* type, const wchar_t* name, void* buffer, DWORD size, const wchar_t*) override
+    {
+        auto it = Items().find(Key(type, name));
+        if (it == Items().end() || size < it->second.size())
+            return DM::DM_ECODE_FAIL;
+        memcpy(buffer, it->second.data(), it->second.size());
+        return DM::DM_ECODE_OK;
+    }
+    int AddTheme(const wchar_t*, const wchar_t*) override { return DM::DM_ECODE_NOTIMPL; }
+    int SetCurrentTheme(const wchar_t*, wchar_t*, int) override { return DM::DM_ECODE_FAIL; }
+
+private:
+    static std::wstring Key(const wchar_t* type, const wchar_t* name) { return std::wstring(type) + L":" + name; }
+};
 
 } // namespace testutil

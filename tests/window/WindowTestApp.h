@@ -20,6 +20,7 @@
 #include "IDMReg.h"
 #include "IDMRes.h"
 #include "TestText.h"
+#include "foundation/FoundationTestUtil.h"
 
 namespace wintest {
 
@@ -49,55 +50,7 @@ inline void PostClick(HWND hWnd, DUIWindow* root, const wchar_t* name)
     PostClickAt(hWnd, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
-// Layout items, kept as UTF-8 text under "type:name".
-class MemRes : public IDMRes
-{
-    DMDECLARE_CLASS_NAME(MemRes, IDMRes, L"MemRes", L"IDMRes", REGTYPE_RES)
-public:
-    static std::map<std::wstring, std::string>& Items()
-    {
-        static std::map<std::wstring, std::string> items;
-        return items;
-    }
-    // Every item asked for, in order, "type|name".
-    static std::vector<std::wstring>& Asked()
-    {
-        static std::vector<std::wstring> asked;
-        return asked;
-    }
-    static void Put(const std::wstring& type, const std::wstring& name, const std::wstring& xml)
-    {
-        Items()[type + L":" + name] = Utf8(xml);
-    }
-
-    int LoadResourcePack(WPARAM, LPARAM) override { return 0; }
-    int FindItem(const wchar_t* type, const wchar_t* name, const wchar_t*) override
-    {
-        return Items().count(Key(type, name)) ? 0 : 1;
-    }
-    int GetItemSize(const wchar_t* type, const wchar_t* name, DWORD* size, const wchar_t*) override
-    {
-        Asked().push_back(std::wstring(type) + L"|" + name);
-        auto it = Items().find(Key(type, name));
-        if (it == Items().end())
-            return 1;
-        *size = (DWORD)it->second.size();
-        return 0;
-    }
-    int GetItemBuf(const wchar_t* type, const wchar_t* name, void* buffer, DWORD size, const wchar_t*) override
-    {
-        auto it = Items().find(Key(type, name));
-        if (it == Items().end() || size < it->second.size())
-            return 1;
-        memcpy(buffer, it->second.data(), it->second.size());
-        return 0;
-    }
-    int AddTheme(const wchar_t*, const wchar_t*) override { return 5; }
-    int SetCurrentTheme(const wchar_t*, wchar_t*, int) override { return 1; }
-
-private:
-    static std::wstring Key(const wchar_t* type, const wchar_t* name) { return std::wstring(type) + L":" + name; }
-};
+using testutil::MemRes;
 
 // A host that records focus, capture, events and repaint requests.
 class RecordingContainer : public IDMContainer
