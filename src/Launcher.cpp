@@ -19,7 +19,7 @@ DM::DMString LoadResString(HINSTANCE module, UINT id)
     return DM::DMString(text, length);
 }
 
-Launcher::Launcher(DM::DMApp* app) : m_app(app), m_prefix(LoadResString(GetModuleHandleW(NULL), kEntryPrefixId))
+Launcher::Launcher(DM::DMApp* app) : m_app(app), m_prefix(LoadResString(GetModuleHandleW(NULL), IDS_ENTRY_PREFIX))
 {
 }
 
@@ -28,7 +28,7 @@ int Launcher::RunLogin(const wchar_t* startUrl)
     if (m_prefix.IsEmpty())
         return 0;
     DM::DMSmartPtrT<LoginWindow> login(
-        new LoginWindow(startUrl, m_prefix, LoadResString(GetModuleHandleW(NULL), kTrustedHostsId)));
+        new LoginWindow(startUrl, m_prefix, LoadResString(GetModuleHandleW(NULL), IDS_TRUSTED_HOSTS)));
     int result = 0;
     if (login->Run(m_app)) {
         if (login->IsClosedByUser()) {
@@ -56,7 +56,7 @@ int AppMain(HINSTANCE hInstance, DM::DMApp* app, const wchar_t* cmdLine)
     // The whole command line, quotes and blanks included, is the game URL.
     if (cmdLine && cmdLine[0])
         return launcher.RunGame(cmdLine);
-    DM::DMString startUrl = LoadResString(hInstance, kStartUrlId);
+    DM::DMString startUrl = LoadResString(hInstance, IDS_START_URL);
     if (startUrl.IsEmpty())
         return 0;
     return launcher.RunLogin(startUrl);

@@ -2,12 +2,7 @@
 
 #include "DMApp.h"
 #include "DMStringT.h"
-
-// The launcher's string resources: the login start page, the game-entry prefix, and the hosts
-// whose pages may enter the game through window.external (empty: the hosts of the other two).
-const UINT kStartUrlId = 103;
-const UINT kEntryPrefixId = 104;
-const UINT kTrustedHostsId = 105;
+#include "LauncherResources.h"
 
 // Runs the login window and then the game window on the application's thread loop.
 class Launcher
@@ -20,7 +15,7 @@ public:
 
 private:
     DM::DMApp* m_app;       // borrowed
-    DM::DMString m_prefix;  // string 104, the game-entry prefix
+    DM::DMString m_prefix;  // string IDS_ENTRY_PREFIX, the game-entry prefix
 };
 
 // Chooses between the login window and the game window; nonzero when a window ran to its

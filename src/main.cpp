@@ -22,7 +22,7 @@ int RunApplication(HINSTANCE hInstance, const wchar_t* cmdLine)
     pack.bFromResource = true;
     pack.password = nullptr;
     pack.hInst = hInstance;
-    pack.resName = MAKEINTRESOURCEW(101);
+    pack.resName = MAKEINTRESOURCEW(IDR_SKIN_PACK);
     pack.resType = L"ZIP";
     if (app.LoadResourcePack(reinterpret_cast<WPARAM>(&pack), 0, L"DMResZipImpl") != DM::DM_ECODE_OK) {
         MessageBoxW(NULL, L"资源加载失败", L"错误", MB_OK);

@@ -13,6 +13,9 @@ class IDMFont;
 class IDMSkin;
 class DUIWindow;
 
+// The WM_QUIT code with which a host window that a run was started for ends that run.
+const int DMRUN_QUIT_CODE = 1;
+
 class DMApp : public DMSingletonT<DMApp>
 {
 public:

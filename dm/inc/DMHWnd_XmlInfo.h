@@ -5,6 +5,7 @@
 
 #include "DMAttr.h"
 #include "DMStringT.h"
+#include "IDMRender.h"
 
 namespace DM {
 
@@ -18,6 +19,12 @@ inline LONG DMClampExtent(LONG v)
     return v > DMHWND_MAX_EXTENT ? DMHWND_MAX_EXTENT : v;
 }
 
+// A host's size without "initsize", the "maxsize" of an axis without a limit, and the "alpha"
+// that leaves the window opaque.
+const SIZE DMHWND_DEFAULT_SIZE = {200, 200};
+const LONG DMHWND_NO_LIMIT = -1;
+const BYTE DMHWND_OPAQUE = 255;
+
 DMATTR_GROUP(DMHWndAttr,
              SIZE_initsize, SIZE_minsize, SIZE_maxsize, bool_bresize, bool_btranslucent, BYTE_alpha,
              INT_h, INT_s, INT_l, RECT_maxinset, STRING_title, STRING_regtip, STRING_regdraw,
@@ -28,7 +35,7 @@ class DMHWnd_XmlInfo : public DMDataBase
 public:
     explicit DMHWnd_XmlInfo(DMHWnd* pOwner);
 
-    // 1 for names it does not know and for rejected values, else 0. A change made with
+    // DM_ECODE_FAIL for names it does not know and for rejected values, else DM_ECODE_OK. A change made with
     // bLoading false while the window exists takes effect at once.
     int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
 
@@ -37,16 +44,16 @@ public:
     // Switches a live window between translucent and opaque.
     void OnAttributeTranslucent(bool bTranslucent);
 
-    SIZE m_szInit = {200, 200};
+    SIZE m_szInit = DMHWND_DEFAULT_SIZE;
     SIZE m_szMin = {0, 0};
-    SIZE m_szMax = {-1, -1};        // -1: no limit on that axis
+    SIZE m_szMax = {DMHWND_NO_LIMIT, DMHWND_NO_LIMIT};
     RECT m_rcMaxInset = {0, 0, 0, 0};
     bool m_bResize = false;
     bool m_bTranslucent = false;
-    BYTE m_byAlpha = 255;
-    int m_H = 0;                     // -180..180
-    int m_S = 100;                   // 0..200
-    int m_L = 100;                   // 0..200
+    BYTE m_byAlpha = DMHWND_OPAQUE;
+    int m_H = DMHSL_HUE_NONE;
+    int m_S = DMHSL_PERCENT_NONE;
+    int m_L = DMHSL_PERCENT_NONE;
     DMString m_strTitle;
     DMString m_strRegTip;
     DMString m_strRegDraw;

@@ -16,12 +16,17 @@
 
 namespace DM {
 
+// Where LoadLanguagePack takes its source from.
+enum DMLangPackKind : int {
+    DMLANGPACK_LAYOUT = 0,   // a "layout" item of the resource pack
+    DMLANGPACK_FILE = 1,     // a file path, relative ones beside the executable
+};
+
 // The translator (registry type 15).
 class IDMTrans : public DMBase
 {
 public:
-    // kind 0: source names a "layout" item of the resource pack; kind 1: source is a file
-    // path, relative ones beside the executable. Merges into the languages held; answers 0.
+    // kind is a DMLangPackKind. Merges into the languages held; answers DM_ECODE_OK.
     virtual int LoadLanguagePack(const wchar_t* source, int kind) = 0;
     // 0, or 1 when name already is the current language (ignoring case).
     virtual int SelectLanguage(DMString name) = 0;

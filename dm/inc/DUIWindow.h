@@ -82,6 +82,13 @@ enum DUIWndRelation : int {
 #define DUIWND_FIRST (reinterpret_cast<::DM::DUIWindow*>(-1))
 #define DUIWND_LAST (static_cast<::DM::DUIWindow*>(nullptr))
 
+// The status that WM_SHOWWINDOW and WM_ENABLE carry to a control: a change of its own, or its
+// parent's passed down (its own "bvisible" and "bdisable" then still count).
+enum DUIShowStatus : int {
+    DUISTATUS_SELF = 0,
+    DUISTATUS_PARENT = 1,
+};
+
 // The sign bit of a dialog code: the focused control takes the system keys (Alt combinations,
 // F10) rather than the default window procedure.
 const int DUIDLGC_WANTSYSKEYS = (int)0x80000000;

@@ -15,6 +15,19 @@ namespace DM {
 class IDMImgFrame;
 class IDMCanvas;
 
+// The colour adjustment of AdjustHsl and of a host's "h", "s" and "l": a hue shift in degrees
+// and saturation and lightness in percent. DMHSL_HUE_NONE with DMHSL_PERCENT_NONE for both
+// leaves every colour as it is.
+const int DMHSL_HUE_MIN = -180;
+const int DMHSL_HUE_MAX = 180;
+const int DMHSL_HUE_NONE = 0;
+const int DMHSL_PERCENT_MAX = 200;
+const int DMHSL_PERCENT_NONE = 100;
+inline bool DMIsHslNone(int hue, int saturation, int lightness)
+{
+    return hue == DMHSL_HUE_NONE && saturation == DMHSL_PERCENT_NONE && lightness == DMHSL_PERCENT_NONE;
+}
+
 // What IDMMetaFile::GetObjectType answers; the canvas selects objects by it.
 enum DMOBJTYPE : int {
     DMF_PEN = 1,
@@ -97,7 +110,7 @@ public:
     // is not used.
     virtual int LoadFromFile(const wchar_t* path, const wchar_t* imgType) = 0;
     virtual int LoadFromMemory(const BYTE* data, int length, const wchar_t* imgType) = 0;
-    // Hue delta in degrees, saturation and lightness in percent; rect null: the whole bitmap.
+    // The DMHSL_ adjustment; rect null: the whole bitmap.
     virtual int AdjustHsl(int hue, int saturation, int lightness, const RECT* rect) = 0;
     // No pixel backup is kept: always 1.
     virtual int RestoreBackup() = 0;

@@ -133,13 +133,13 @@ int DMTransImpl::LoadLanguagePack(const wchar_t* source, int kind)
         return DM_ECODE_OK;
 
     DMXmlDocument doc;
-    if (kind == 0) {
+    if (kind == DMLANGPACK_LAYOUT) {
         DMApp* app = DMApp::getSingletonPtr();
         if (app && app->LoadXmlDoc(&doc, L"layout", source) == DM_ECODE_OK)
             LoadFromDocument(doc);
         return DM_ECODE_OK;
     }
-    if (kind != 1)
+    if (kind != DMLANGPACK_FILE)
         return DM_ECODE_OK;
     wchar_t path[MAX_PATH] = {};
     if (!CombineWithExeDir(source, path, MAX_PATH) || !doc.LoadFromFile(path))

@@ -1,6 +1,7 @@
 #include "DMDIBHelper.h"
 
 #include "DMDC.h"
+#include "IDMRender.h"
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -236,7 +237,7 @@ int DMDIBHelper::AdjustHsl(int hue, int saturation, int lightness, const RECT* r
     RECT rc = ClipToBitmap(rect);
     if (::IsRectEmpty(&rc) || !m_pPixelBits || saturation < 0 || lightness < 0)
         return DM_ECODE_FAIL;
-    if (hue == 0 && saturation == 100 && lightness == 100)
+    if (DMIsHslNone(hue, saturation, lightness))
         return DM_ECODE_OK;
 
     BYTE* bits = static_cast<BYTE*>(m_pPixelBits);

@@ -1,5 +1,5 @@
 // Modal dialog: the owner disabled around a nested run, OK and Cancel from the controls with
-// id 1 and 2, Enter and Esc pressing them, WM_CLOSE as Cancel.
+// id IDOK and IDCANCEL, Enter and Esc pressing them, WM_CLOSE as Cancel.
 #include "DMHDialog.h"
 
 #include "DMApp.h"
@@ -7,7 +7,7 @@
 
 namespace DM {
 
-DMHDialog::DMHDialog() : m_nResult(-1) {}
+DMHDialog::DMHDialog() : m_nResult(kNoResult) {}
 
 int DMHDialog::DoModal(const wchar_t* lpszLayout, HWND hWndOwner, bool bShadow, RECT rc)
 {
@@ -22,7 +22,7 @@ int DMHDialog::DoModal(const wchar_t* lpszLayout, HWND hWndOwner, bool bShadow, 
     if (!Create(lpszLayout, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hWndOwner, bShadow)) {
         if (bDisabledOwner)
             ::EnableWindow(hWndOwner, TRUE);
-        return 0;
+        return kNoWindow;
     }
 
     RECT rcClient = {0, 0, 0, 0};
@@ -37,8 +37,8 @@ int DMHDialog::DoModal(const wchar_t* lpszLayout, HWND hWndOwner, bool bShadow, 
         app->Run(m_hWnd, true);
 
     // The run ended for someone else's WM_QUIT (or the window went away): pass it on outward.
-    if (m_nResult == -1)
-        ::PostQuitMessage(1);
+    if (m_nResult == kNoResult)
+        ::PostQuitMessage(DMRUN_QUIT_CODE);
     if (bDisabledOwner)
         ::EnableWindow(hWndOwner, TRUE);
     return m_nResult;
@@ -46,16 +46,16 @@ int DMHDialog::DoModal(const wchar_t* lpszLayout, HWND hWndOwner, bool bShadow, 
 
 int DMHDialog::OnOK()
 {
-    m_nResult = 1;
+    m_nResult = IDOK;
     ::PostMessageW(m_hWnd, WM_QUIT, 0, 0);
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMHDialog::OnCancel()
 {
-    m_nResult = 2;
+    m_nResult = IDCANCEL;
     ::PostMessageW(m_hWnd, WM_QUIT, 0, 0);
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DMHDialog::OnEvent(DMEventArgs* pEvt)

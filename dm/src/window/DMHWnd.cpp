@@ -20,7 +20,7 @@ const DWORD kResizeStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
 
 DMHWnd::DMHWnd()
     : DMContainerImpl(nullptr), m_dummyWnd(this), m_bTrackFlag(false), m_pHWndXmlInfo(nullptr), m_bNeedRedraw(false), m_pMsgLoop(nullptr),
-      m_nChanged(0), m_nHslHeld{0, 100, 100},
+      m_nChanged(0), m_nHslHeld{DMHSL_HUE_NONE, DMHSL_PERCENT_NONE, DMHSL_PERCENT_NONE},
       m_DropTarget(this)
 {
     SetContainerRoot(this);
@@ -205,7 +205,7 @@ int DMHWnd::InitHostWindow()
 
     bool bResize = info && info->m_bResize;
     bool bTranslucent = info && info->m_bTranslucent;
-    BYTE alpha = info ? info->m_byAlpha : 255;
+    BYTE alpha = info ? info->m_byAlpha : DMHWND_OPAQUE;
     if (bResize)
         ModifyStyle(0, kResizeStyle);
     else
@@ -216,7 +216,7 @@ int DMHWnd::InitHostWindow()
 
     if (bTranslucent) {
         CreateDummyWnd();
-    } else if (alpha != 255) {
+    } else if (alpha != DMHWND_OPAQUE) {
         ModifyStyleEx(0, WS_EX_LAYERED);
         ::SetLayeredWindowAttributes(m_hWnd, 0, alpha, LWA_ALPHA);
     }
@@ -224,7 +224,7 @@ int DMHWnd::InitHostWindow()
     RECT rcClient;
     ::GetClientRect(m_hWnd, &rcClient);
     if (::IsRectEmpty(&rcClient)) {
-        SIZE sz = info ? info->m_szInit : SIZE{200, 200};
+        SIZE sz = info ? info->m_szInit : DMHWND_DEFAULT_SIZE;
         sz = {DMClampExtent(sz.cx), DMClampExtent(sz.cy)};
         // Its WM_SIZE sizes the canvas and lays the tree out.
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, sz.cx, sz.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -296,7 +296,7 @@ void DMHWnd::AfterDestroy()
 {
     DMApp* app = DMApp::getSingletonPtr();
     if (app && app->FindRunWnd(m_hWnd) == DM_ECODE_OK)
-        ::PostQuitMessage(1);
+        ::PostQuitMessage(DMRUN_QUIT_CODE);
 }
 
 int DMHWnd::SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd)

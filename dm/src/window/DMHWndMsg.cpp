@@ -14,6 +14,9 @@ inline int SignedY(LPARAM lParam) { return (int)(short)HIWORD(lParam); }
 
 // Within this many pixels of an edge a resizable host answers the border hit codes.
 const int kResizeBorder = 5;
+// A maximised host reaches this far beyond each side of the work area, so no border of the
+// frameless window shows.
+const int kMaxOverhang = 1;
 
 } // namespace
 
@@ -66,17 +69,16 @@ void DMHWnd::OnGetMinMaxInfo(LPMINMAXINFO lpMMI)
     const RECT& mon = mi.rcMonitor;
     const RECT& in = m_pHWndXmlInfo->m_rcMaxInset;
     LONG W = labs(work.right - work.left), H = labs(work.bottom - work.top);
-    // One pixel beyond each side of the work area, so no border of the frameless window shows.
-    lpMMI->ptMaxPosition.x = labs(work.left - mon.left) + in.left - 1;
-    lpMMI->ptMaxPosition.y = labs(work.top - mon.top) + in.top - 1;
-    lpMMI->ptMaxSize.x = W - in.right - in.left + 2;
-    lpMMI->ptMaxSize.y = H - in.bottom - in.top + 2;
+    lpMMI->ptMaxPosition.x = labs(work.left - mon.left) + in.left - kMaxOverhang;
+    lpMMI->ptMaxPosition.y = labs(work.top - mon.top) + in.top - kMaxOverhang;
+    lpMMI->ptMaxSize.x = W - in.right - in.left + 2 * kMaxOverhang;
+    lpMMI->ptMaxSize.y = H - in.bottom - in.top + 2 * kMaxOverhang;
     lpMMI->ptMinTrackSize.x = m_pHWndXmlInfo->m_szMin.cx;
     lpMMI->ptMinTrackSize.y = m_pHWndXmlInfo->m_szMin.cy;
     lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
-    if (m_pHWndXmlInfo->m_szMax.cx != -1)
+    if (m_pHWndXmlInfo->m_szMax.cx != DMHWND_NO_LIMIT)
         lpMMI->ptMaxTrackSize.x = m_pHWndXmlInfo->m_szMax.cx;
-    if (m_pHWndXmlInfo->m_szMax.cy != -1)
+    if (m_pHWndXmlInfo->m_szMax.cy != DMHWND_NO_LIMIT)
         lpMMI->ptMaxTrackSize.y = m_pHWndXmlInfo->m_szMax.cy;
     for (POINT* pt : {&lpMMI->ptMaxSize, &lpMMI->ptMinTrackSize, &lpMMI->ptMaxTrackSize}) {
         pt->x = DMClampExtent(pt->x);
@@ -166,9 +168,9 @@ LRESULT DMHWnd::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             m_pToolTip->Hide();
         } else {
             DMToolTipInfo info;
-            info.iDelay = 500;
-            info.iSpan = 5000;
-            info.rcFlags = {-1, 0, 0, 0};
+            info.iDelay = DUITIP_DEFAULT_DELAY_MS;
+            info.iSpan = DUITIP_DEFAULT_SPAN_MS;
+            info.rcFlags = DUITIP_DEFAULT_FLAGS;
             if (pHover->GetTipInfo(SignedX(lParam), SignedY(lParam), &info) == DM_ECODE_OK)
                 m_pToolTip->UpdateTip(&info);
             else
@@ -195,7 +197,7 @@ LRESULT DMHWnd::OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         DUIWndPool* pool = DUIWndPool::GetPool();
         DUIWindow* pFocus = hFocus && pool ? pool->FindWindowByHandle(hFocus) : nullptr;
         // System keys reach the default procedure unless the focused control asks for them.
-        if (!pFocus || pFocus->GetDlgCode() >= 0) {
+        if (!pFocus || !(pFocus->GetDlgCode() & DUIDLGC_WANTSYSKEYS)) {
             SetMsgHandled(FALSE);
             return 0;
         }

@@ -161,7 +161,7 @@ int DMHWnd::UpdateCachedCanvas(const RECT* lpRect)
     if (!m_pDraw || m_pDraw->GetCanvas(&paint) != DM_ECODE_OK || !paint)
         return DM_ECODE_FAIL;
     const DMHWnd_XmlInfo* info = m_pHWndXmlInfo;
-    if (!info || (info->m_H == 0 && info->m_S == 100 && info->m_L == 100)) {
+    if (!info || DMIsHslNone(info->m_H, info->m_S, info->m_L)) {
         m_pHostCanvas = paint;
         m_nChanged = 0;
         return DM_ECODE_OK;

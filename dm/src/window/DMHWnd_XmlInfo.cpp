@@ -8,15 +8,15 @@ DMHWnd_XmlInfo::DMHWnd_XmlInfo(DMHWnd* pOwner) : m_pOwner(pOwner) {}
 
 void DMHWnd_XmlInfo::Reset()
 {
-    m_szInit = {200, 200};
+    m_szInit = DMHWND_DEFAULT_SIZE;
     m_szMin = {0, 0};
-    m_szMax = {-1, -1};
+    m_szMax = {DMHWND_NO_LIMIT, DMHWND_NO_LIMIT};
     m_bResize = false;
     m_bTranslucent = false;
-    m_byAlpha = 255;
-    m_H = 0;
-    m_S = 100;
-    m_L = 100;
+    m_byAlpha = DMHWND_OPAQUE;
+    m_H = DMHSL_HUE_NONE;
+    m_S = DMHSL_PERCENT_NONE;
+    m_L = DMHSL_PERCENT_NONE;
 }
 
 bool DMHWnd_XmlInfo::IsLive(bool bLoading) const
@@ -30,7 +30,8 @@ int DMHWnd_XmlInfo::SetLimit(SIZE& field, const wchar_t* value, bool bLoading, b
     if (AttrParseSize(value, &sz) == DM_ECODE_OK)
         field = sz;
     // The value stays stored even when it contradicts the other limit.
-    if ((m_szMax.cx != -1 && m_szMax.cx < m_szMin.cx) || (m_szMax.cy != -1 && m_szMax.cy < m_szMin.cy))
+    if ((m_szMax.cx != DMHWND_NO_LIMIT && m_szMax.cx < m_szMin.cx)
+        || (m_szMax.cy != DMHWND_NO_LIMIT && m_szMax.cy < m_szMin.cy))
         return DM_ECODE_FAIL;
     if (IsLive(bLoading)) {
         RECT rc;
@@ -41,9 +42,9 @@ int DMHWnd_XmlInfo::SetLimit(SIZE& field, const wchar_t* value, bool bLoading, b
             nw = w < m_szMin.cx ? m_szMin.cx : w;
             nh = h < m_szMin.cy ? m_szMin.cy : h;
         } else {
-            if (m_szMax.cx != -1 && w > m_szMax.cx)
+            if (m_szMax.cx != DMHWND_NO_LIMIT && w > m_szMax.cx)
                 nw = m_szMax.cx;
-            if (m_szMax.cy != -1 && h > m_szMax.cy)
+            if (m_szMax.cy != DMHWND_NO_LIMIT && h > m_szMax.cy)
                 nh = m_szMax.cy;
         }
         nw = DMClampExtent(nw);
@@ -72,7 +73,7 @@ int DMHWnd_XmlInfo::SetHsl(int& field, const wchar_t* value, bool bLoading, int 
 void DMHWnd_XmlInfo::ApplyAlpha()
 {
     HWND hWnd = m_pOwner->m_hWnd;
-    if (m_byAlpha == 255) {
+    if (m_byAlpha == DMHWND_OPAQUE) {
         m_pOwner->ModifyStyleEx(WS_EX_LAYERED, 0);
     } else {
         m_pOwner->ModifyStyleEx(0, WS_EX_LAYERED);
@@ -134,7 +135,7 @@ int DMHWnd_XmlInfo::SetAttribute(const wchar_t* name, const wchar_t* value, bool
     }
     if (IsAttrName(name, DMHWndAttr::BYTE_alpha)) {
         int v = 0;
-        m_byAlpha = AttrParseInt(value, &v) == DM_ECODE_OK ? (BYTE)(v & 0xFF) : 255;
+        m_byAlpha = AttrParseInt(value, &v) == DM_ECODE_OK ? (BYTE)(v & 0xFF) : DMHWND_OPAQUE;
         if (IsLive(bLoading)) {
             if (m_bTranslucent)
                 m_pOwner->DUIWindow::Invalidate();
@@ -144,11 +145,11 @@ int DMHWnd_XmlInfo::SetAttribute(const wchar_t* name, const wchar_t* value, bool
         return DM_ECODE_OK;
     }
     if (IsAttrName(name, DMHWndAttr::INT_h))
-        return SetHsl(m_H, value, bLoading, -180, 180);
+        return SetHsl(m_H, value, bLoading, DMHSL_HUE_MIN, DMHSL_HUE_MAX);
     if (IsAttrName(name, DMHWndAttr::INT_s))
-        return SetHsl(m_S, value, bLoading, 0, 200);
+        return SetHsl(m_S, value, bLoading, 0, DMHSL_PERCENT_MAX);
     if (IsAttrName(name, DMHWndAttr::INT_l))
-        return SetHsl(m_L, value, bLoading, 0, 200);
+        return SetHsl(m_L, value, bLoading, 0, DMHSL_PERCENT_MAX);
     if (IsAttrName(name, DMHWndAttr::RECT_maxinset)) {
         RECT rc;
         if (AttrParseRect(value, &rc) == DM_ECODE_OK)

@@ -323,7 +323,7 @@ int DUIWindow::SetVisible(bool bVisible, bool bUpdate)
 {
     if (bUpdate)
         InvalidateRect(&m_rcWindow);
-    SendDuiMessage(WM_SHOWWINDOW, bVisible ? TRUE : FALSE, 0);
+    SendDuiMessage(WM_SHOWWINDOW, bVisible ? TRUE : FALSE, DUISTATUS_SELF);
     // The new area as well as the old one.
     if (bUpdate)
         InvalidateRect(&m_rcWindow);
@@ -332,7 +332,7 @@ int DUIWindow::SetVisible(bool bVisible, bool bUpdate)
 
 int DUIWindow::EnableWindow(bool bEnable, bool bUpdate)
 {
-    SendDuiMessage(WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+    SendDuiMessage(WM_ENABLE, bEnable ? TRUE : FALSE, DUISTATUS_SELF);
     if (bUpdate)
         InvalidateRect(&m_rcWindow);
     return DM_ECODE_OK;
@@ -386,15 +386,15 @@ int DUIWindow::GetDrawState(int* pState)
     if (dwState & DUIWNDSTATE_Check)
         dwState |= DUIWNDSTATE_PushDown;
     if (dwState & DUIWNDSTATE_NoActive)
-        *pState = 4;
+        *pState = DMSTATE_NOACTIVE;
     else if (dwState & DUIWNDSTATE_Disable)
-        *pState = 3;
+        *pState = DMSTATE_DISABLE;
     else if (dwState & DUIWNDSTATE_PushDown)
-        *pState = 2;
+        *pState = DMSTATE_PUSH;
     else if (dwState & DUIWNDSTATE_Hover)
-        *pState = 1;
+        *pState = DMSTATE_HOVER;
     else
-        *pState = 0;
+        *pState = DMSTATE_NORMAL;
     return DM_ECODE_OK;
 }
 

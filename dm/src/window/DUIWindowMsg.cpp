@@ -81,13 +81,13 @@ bool DUIWindow::HasContainerCapture()
 
 void DUIWindow::OnShowWindow(BOOL bShow, int nStatus)
 {
-    if (nStatus != 1)
+    if (nStatus != DUISTATUS_PARENT)
         m_pDUIXmlInfo->m_bVisible = bShow != FALSE;
 
     bool bVisible;
     if (!bShow)
         bVisible = false;
-    else if (nStatus == 1 && !m_pDUIXmlInfo->m_bVisible)
+    else if (nStatus == DUISTATUS_PARENT && !m_pDUIXmlInfo->m_bVisible)
         bVisible = false;
     else
         bVisible = !m_pParent || !(m_pParent->m_dwState & DUIWNDSTATE_Invisible);
@@ -97,9 +97,9 @@ void DUIWindow::OnShowWindow(BOOL bShow, int nStatus)
     m_dwState = dwNew;
 
     for (DUIWindow* p = m_pFirstChild; p; p = p->m_pNextSibling)
-        p->SendDuiMessage(WM_SHOWWINDOW, bVisible ? TRUE : FALSE, 1);
+        p->SendDuiMessage(WM_SHOWWINDOW, bVisible ? TRUE : FALSE, DUISTATUS_PARENT);
     for (int i = 0; i < m_PanelArray.GetCount(); i++)
-        m_PanelArray[i]->SendDuiMessage(WM_SHOWWINDOW, bVisible ? TRUE : FALSE, 1);
+        m_PanelArray[i]->SendDuiMessage(WM_SHOWWINDOW, bVisible ? TRUE : FALSE, DUISTATUS_PARENT);
 
     if (!bVisible) {
         if (HasContainerFocus())
@@ -115,7 +115,7 @@ void DUIWindow::OnShowWindow(BOOL bShow, int nStatus)
 void DUIWindow::OnEnable(BOOL bEnable, int nStatus)
 {
     bool bEnabled;
-    if (nStatus != 1) {
+    if (nStatus != DUISTATUS_PARENT) {
         m_pDUIXmlInfo->m_bDisable = bEnable != TRUE;
         bEnabled = bEnable != FALSE;
     } else {
@@ -128,7 +128,7 @@ void DUIWindow::OnEnable(BOOL bEnable, int nStatus)
     m_dwState = dwNew;
 
     for (DUIWindow* p = m_pFirstChild; p; p = p->m_pNextSibling)
-        p->SendDuiMessage(WM_ENABLE, bEnabled ? TRUE : FALSE, 1);
+        p->SendDuiMessage(WM_ENABLE, bEnabled ? TRUE : FALSE, DUISTATUS_PARENT);
 
     if ((m_dwState & DUIWNDSTATE_Disable) && HasContainerFocus())
         m_pContainer->SetFocus(0);

@@ -143,7 +143,7 @@ int DUIWindow::InitFromXml(DMXmlNode XmlNode)
 
     if (m_pParent)
         m_dwState |= m_pParent->m_dwState & (DUIWNDSTATE_Invisible | DUIWNDSTATE_Disable);
-    SendDuiMessage(WM_SHOWWINDOW, (m_dwState & DUIWNDSTATE_Invisible) ? FALSE : TRUE, 1);
+    SendDuiMessage(WM_SHOWWINDOW, (m_dwState & DUIWNDSTATE_Invisible) ? FALSE : TRUE, DUISTATUS_PARENT);
     CreateChildren(XmlNode);
     return DM_ECODE_FAIL;
 }

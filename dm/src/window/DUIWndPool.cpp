@@ -114,7 +114,7 @@ int DUIWndPool::RedrawWindowSkins(DUIWindow* pWnd)
 {
     if (!pWnd || !pWnd->IsVisible(true))
         return DM_ECODE_FAIL;
-    int r = pWnd->CheckUpdatedSkin(0, 1);
+    int r = pWnd->CheckUpdatedSkin(0, REGTYPE_SKIN);
     if (r == DM_ECODE_OK) {
         // The repaint covers the children.
         pWnd->Invalidate();
