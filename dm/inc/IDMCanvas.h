@@ -12,10 +12,12 @@
 
 namespace DM {
 
-// Low 16 bits of the image drawing mode.
+// Low 16 bits of the image drawing mode (DEM_MODEMASK). A nine-grid draws its corners with
+// the mode's high bits alone, so they always stretch.
 enum DMDRAWMODE : UINT {
     DEM_STRETCH = 0,
     DEM_TILE = 1,
+    DEM_MODEMASK = 0xFFFF,
 };
 
 class IDMCanvas : public IDMMetaFile

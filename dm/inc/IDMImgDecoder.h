@@ -19,6 +19,10 @@ public:
     virtual int CopyPixels(BYTE* buffer, UINT size, UINT stride, const RECT* rect) = 0;
 };
 
+// Loop counts: an animation that plays for ever, and one that plays once.
+const int DMIMG_LOOP_FOREVER = -1;
+const int DMIMG_PLAY_ONCE = 1;
+
 // Results 0 success, 1 failure. A decoder is meant to be loaded once: a second load adds its
 // frames behind those of the first.
 class IDMImgDecoder : public DMBase
@@ -29,7 +33,7 @@ public:
     // A relative path is taken beside the executable.
     virtual int LoadFromFile(const wchar_t* path) = 0;
     virtual int GetFrameCount(int* count) = 0;
-    // -1 for ever (and for single-frame images), else the number of plays.
+    // DMIMG_LOOP_FOREVER (also for single-frame images), else the number of plays.
     virtual int GetLoopCount(int* count) = 0;
     // The frame with one reference added for the caller.
     virtual int GetFrame(int index, IDMImgFrame** ppFrame) = 0;

@@ -11,6 +11,44 @@
 
 namespace DM {
 
+// The records of the archive format: signatures, fixed sizes and the offsets of the fields read.
+namespace ZipFormat {
+const DWORD kEndRecordSize = 22;
+const DWORD kEndSignature = 0x06054B50;
+const DWORD kCentralSignature = 0x02014B50;
+const DWORD kLocalSignature = 0x04034B50;
+const DWORD kCentralSize = 46;
+const DWORD kLocalSize = 30;
+const DWORD kCryptHeaderSize = 12;   // the traditional encryption's header before the data
+// Fields of the end record, of a central directory entry and of a local header, by offset.
+const DWORD kEndEntryCount = 8;
+const DWORD kEndDirectorySize = 12;
+const DWORD kCentralFlags = 8;
+const DWORD kCentralMethod = 10;
+const DWORD kCentralTime = 12;
+const DWORD kCentralDate = 14;
+const DWORD kCentralCompressedSize = 20;
+const DWORD kCentralUncompressedSize = 24;
+const DWORD kCentralNameLength = 28;
+const DWORD kCentralExtraLength = 30;
+const DWORD kCentralCommentLength = 32;
+const DWORD kCentralLocalOffset = 42;
+const DWORD kLocalFlags = 6;
+const DWORD kLocalMethod = 8;
+const DWORD kLocalTimeHigh = 11;   // the high byte of the modification time
+const DWORD kLocalCrcHigh = 17;    // the high byte of the CRC
+const DWORD kLocalCompressedSize = 18;
+const DWORD kLocalUncompressedSize = 22;
+const DWORD kLocalNameLength = 26;
+const DWORD kLocalExtraLength = 28;
+// General-purpose flags, and the method of an entry stored as it is.
+const WORD kFlagEncrypted = 0x0001;
+const WORD kFlagDeflateOptions = 0x0006;
+const WORD kFlagDataDescriptor = 0x0008;
+const WORD kFlagsOffline = 0x0070;   // enhanced deflate, patch data, strong encryption
+const WORD kMethodStored = 0;
+} // namespace ZipFormat
+
 // What a search fills in.
 struct ZipEntryInfo
 {
@@ -108,8 +146,6 @@ protected:
     bool OpenBlock(HANDLE tag, const void* data, DWORD size);
 
 private:
-    enum { kEndRecordSize = 22 };
-
     bool ReadDirectory();
     // The entry's name converted from the OEM code page into out (zero-filled); false for a
     // name that cannot be found (empty, or too long for the name buffers).
@@ -128,7 +164,7 @@ private:
     DWORD m_dwPos;
     DWORD m_dwSize;
     DWORD m_dwArchiveSize;          // both modes: what every offset is checked against
-    BYTE m_endRecord[kEndRecordSize];
+    BYTE m_endRecord[ZipFormat::kEndRecordSize];
     const BYTE** m_ppEntries;       // into m_pDirectory, in directory order
     BYTE* m_pDirectory;
     char m_szPassword[64];

@@ -7,6 +7,9 @@ namespace DM {
 
 namespace {
 
+// The system's timer message that blinks the caret (WM_SYSTIMER, which the SDK headers lack).
+const UINT kCaretTimerMsg = 0x0118;
+
 CRITICAL_SECTION* NewLock()
 {
     CRITICAL_SECTION* pLock = new (std::nothrow) CRITICAL_SECTION;
@@ -166,7 +169,7 @@ bool DMMsgLoop::IsIdleMessage(const MSG* pMsg)
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:
     case WM_PAINT:
-    case 0x0118: // the system timer that blinks the caret
+    case kCaretTimerMsg:
         return false;
     }
     return true;

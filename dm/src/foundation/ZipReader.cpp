@@ -7,14 +7,10 @@
 
 namespace DM {
 
+using namespace ZipFormat;
+
 namespace {
 
-const DWORD kEndSignature = 0x06054B50;
-const DWORD kCentralSignature = 0x02014B50;
-const DWORD kLocalSignature = 0x04034B50;
-const DWORD kCentralSize = 46;
-const DWORD kLocalSize = 30;
-const DWORD kCryptHeaderSize = 12;
 const int kMaxEntries = 999;
 const DWORD kLongestPassword = 62;
 // Deflate cannot expand a byte of input into more than 1032 bytes of output (a 258-byte match
@@ -223,7 +219,7 @@ bool ZipReader::SetPassword(const char* password)
 
 int ZipReader::GetEntryCount() const
 {
-    return IsOpen() ? Get16(m_endRecord + 8) : 0;
+    return IsOpen() ? Get16(m_endRecord + kEndEntryCount) : 0;
 }
 
 DWORD ZipReader::Read(void* buffer, DWORD count)
@@ -290,7 +286,7 @@ bool ZipReader::ReadDirectory()
             return false;
     }
     // Positions are LONG for Seek.
-    if (archiveSize < kEndRecordSize || archiveSize > 0x7FFFFFFF)
+    if (archiveSize < kEndRecordSize || archiveSize > (DWORD)MAXLONG)
         return false;
     m_dwArchiveSize = archiveSize;
 
@@ -298,10 +294,10 @@ bool ZipReader::ReadDirectory()
         || Get32(m_endRecord) != kEndSignature) {
         return false;
     }
-    int count = Get16(m_endRecord + 8);
+    int count = Get16(m_endRecord + kEndEntryCount);
     if (count > kMaxEntries)
         return false;
-    DWORD directorySize = Get32(m_endRecord + 12);
+    DWORD directorySize = Get32(m_endRecord + kEndDirectorySize);
     // The directory ends where the end record begins; it must fit before it, and hold at
     // least the fixed part of every counted entry.
     if ((unsigned long long)directorySize + kEndRecordSize > archiveSize
@@ -323,8 +319,9 @@ bool ZipReader::ReadDirectory()
         BYTE* entry = m_pDirectory + pos;
         if (Get32(entry) != kCentralSignature)
             return false;
-        DWORD nameLength = Get16(entry + 28);
-        DWORD length = kCentralSize + nameLength + Get16(entry + 30) + Get16(entry + 32);
+        DWORD nameLength = Get16(entry + kCentralNameLength);
+        DWORD length = kCentralSize + nameLength + Get16(entry + kCentralExtraLength)
+                       + Get16(entry + kCentralCommentLength);
         if (length > directorySize - pos)
             return false;
         BYTE* name = entry + kCentralSize;
@@ -354,7 +351,7 @@ DWORD ZipReader::HashName(const wchar_t* name)
 bool ZipReader::ConvertName(int index, wchar_t (&out)[MAX_PATH]) const
 {
     const BYTE* entry = m_ppEntries[index];
-    DWORD nameLength = Get16(entry + 28);
+    DWORD nameLength = Get16(entry + kCentralNameLength);
     // A name that does not fit the name buffers is never found.
     if (!nameLength || nameLength >= MAX_PATH)
         return false;
@@ -412,21 +409,21 @@ void ZipReader::FillInfo(int index, const wchar_t* name, ZipEntryInfo* info) con
     const BYTE* entry = m_ppEntries[index];
     memcpy(info->szFileName, name, sizeof(info->szFileName));
     info->szComment[0] = 0;
-    info->dwCompressedSize = Get32(entry + 20);
-    info->dwUncompressedSize = Get32(entry + 24);
-    if (!DosDateTimeToFileTime(Get16(entry + 14), Get16(entry + 12), &info->ftLastWriteTime))
+    info->dwCompressedSize = Get32(entry + kCentralCompressedSize);
+    info->dwUncompressedSize = Get32(entry + kCentralUncompressedSize);
+    if (!DosDateTimeToFileTime(Get16(entry + kCentralDate), Get16(entry + kCentralTime), &info->ftLastWriteTime))
         info->ftLastWriteTime = FILETIME{0, 0};
 
-    WORD flags = Get16(entry + 8);
+    WORD flags = Get16(entry + kCentralFlags);
     DWORD attributes = 0;
-    if (flags & 0x0001)
+    if (flags & kFlagEncrypted)
         attributes |= FILE_ATTRIBUTE_ENCRYPTED;
-    if (flags & 0x0006)
+    if (flags & kFlagDeflateOptions)
         attributes |= FILE_ATTRIBUTE_COMPRESSED;
-    if (flags & 0x0070)
+    if (flags & kFlagsOffline)
         attributes |= FILE_ATTRIBUTE_OFFLINE;
     if (!attributes)
-        attributes = Get16(entry + 10) == 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+        attributes = Get16(entry + kCentralMethod) == kMethodStored ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     info->dwFileAttributes = attributes;
     info->nIndex = index;
 }
@@ -526,30 +523,30 @@ bool ZipReader::ReadEntry(int index, ZipEntryData* out)
     if (!IsOpen() || index < 0 || index >= GetEntryCount())
         return false;
 
-    DWORD localOffset = Get32(m_ppEntries[index] + 42);
+    DWORD localOffset = Get32(m_ppEntries[index] + kCentralLocalOffset);
     if ((unsigned long long)localOffset + kLocalSize > m_dwArchiveSize)
         return false;
     BYTE local[kLocalSize];
     if (!ReadAt(localOffset, local, kLocalSize) || Get32(local) != kLocalSignature)
         return false;
 
-    WORD flags = Get16(local + 6);
-    WORD method = Get16(local + 8);
-    DWORD compressedSize = Get32(local + 18);
-    DWORD size = Get32(local + 22);
-    unsigned long long dataOffset =
-        (unsigned long long)localOffset + kLocalSize + Get16(local + 26) + Get16(local + 28);
-    if (method != 0 && method != Z_DEFLATED)
+    WORD flags = Get16(local + kLocalFlags);
+    WORD method = Get16(local + kLocalMethod);
+    DWORD compressedSize = Get32(local + kLocalCompressedSize);
+    DWORD size = Get32(local + kLocalUncompressedSize);
+    unsigned long long dataOffset = (unsigned long long)localOffset + kLocalSize + Get16(local + kLocalNameLength)
+                                    + Get16(local + kLocalExtraLength);
+    if (method != kMethodStored && method != Z_DEFLATED)
         return false;
     if (dataOffset + compressedSize > m_dwArchiveSize)
         return false;
 
-    bool encrypted = (flags & 0x0001) != 0;
+    bool encrypted = (flags & kFlagEncrypted) != 0;
     DWORD headerSize = encrypted ? kCryptHeaderSize : 0;
     if (encrypted && (!m_szPassword[0] || compressedSize < kCryptHeaderSize))
         return false;
     DWORD payload = compressedSize - headerSize;
-    if (method == 0 && size > payload)
+    if (method == kMethodStored && size > payload)
         return false;
     if (method == Z_DEFLATED && size > payload * kMaxInflateRatio)
         return false;
@@ -565,9 +562,9 @@ bool ZipReader::ReadEntry(int index, ZipEntryData* out)
     if (encrypted) {
         ZipEntryData cipher;
         cipher.InitKeys(m_szPassword);
-        // With the sizes deferred to a data descriptor (flag bit 3) the CRC is not known when
-        // the header is written, so the check byte is the high byte of the modification time.
-        BYTE check = (flags & 0x0008) ? local[11] : local[17];
+        // With the sizes deferred to a data descriptor the CRC is not known when the header is
+        // written, so the check byte is the high byte of the modification time.
+        BYTE check = (flags & kFlagDataDescriptor) ? local[kLocalTimeHigh] : local[kLocalCrcHigh];
         if (!cipher.CheckHeader(raw, check)) {
             free(raw);
             return false;
@@ -576,7 +573,7 @@ bool ZipReader::ReadEntry(int index, ZipEntryData* out)
     }
 
     BYTE* result = raw;
-    if (method == 0) {
+    if (method == kMethodStored) {
         if (headerSize)
             memmove(raw, raw + headerSize, payload);
     } else {

@@ -103,13 +103,13 @@ DMCanvasImpl::DMCanvasImpl(IDMRender* pRender, int nWid, int nHei)
         return;
 
     IDMPen* pPen = nullptr;
-    if (0 == m_pRender->CreatePen(DMColorValue(0xFF000000), PS_SOLID, 1, &pPen) && pPen) {
+    if (DM_ECODE_OK == m_pRender->CreatePen(DMColorValue(0xFF000000), PS_SOLID, 1, &pPen) && pPen) {
         SelectObject(pPen);
         pPen->Release();
     }
 
     IDMBrush* pBrush = nullptr;
-    if (0 == m_pRender->CreateSolidBrush(DMColorValue(0xFF000000), &pBrush) && pBrush) {
+    if (DM_ECODE_OK == m_pRender->CreateSolidBrush(DMColorValue(0xFF000000), &pBrush) && pBrush) {
         SelectObject(pBrush);
         pBrush->Release();
     }
@@ -120,13 +120,13 @@ DMCanvasImpl::DMCanvasImpl(IDMRender* pRender, int nWid, int nHei)
     lf.lfQuality = CLEARTYPE_QUALITY;
     wcscpy(lf.lfFaceName, L"宋体");
     IDMFont* pFont = nullptr;
-    if (0 == m_pRender->CreateFont(&lf, &pFont) && pFont) {
+    if (DM_ECODE_OK == m_pRender->CreateFont(&lf, &pFont) && pFont) {
         SelectObject(pFont);
         pFont->Release();
     }
 
     IDMBitmap* pBitmap = nullptr;
-    if (0 == m_pRender->CreateBitmap(&pBitmap) && pBitmap) {
+    if (DM_ECODE_OK == m_pRender->CreateBitmap(&pBitmap) && pBitmap) {
         // A size the bitmap refuses leaves it empty: the canvas then has no pixels.
         pBitmap->Init(nWid, nHei, nullptr);
         SelectObject(pBitmap);
@@ -474,7 +474,7 @@ int DMCanvasImpl::DrawBitmap(IDMBitmap* pBitmap, const RECT* lpRectSrc, const RE
     BLENDFUNCTION bf = MakeBlend(alpha);
 
     int iErr = DM_ECODE_FAIL;
-    switch (uMode & 0xFFFF) {
+    switch (uMode & DEM_MODEMASK) {
     case DEM_STRETCH:
         if (::AlphaBlend(m_dcMem, rcDest.left, rcDest.top, RectWidth(rcDest), RectHeight(rcDest), dcBitmap,
                          rcSrc.left, rcSrc.top, nSrcW, nSrcH, bf))
@@ -539,7 +539,7 @@ int DMCanvasImpl::DrawBitmapNine(IDMBitmap* pBitmap, const RECT* lpRectSrc, cons
     narrow(xs, xd, m.left, m.right);
     narrow(ys, yd, m.top, m.bottom);
 
-    UINT uCornerMode = uMode & 0xFFFF0000;
+    UINT uCornerMode = uMode & ~DEM_MODEMASK;
     int iErr = DM_ECODE_FAIL;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -556,6 +556,13 @@ int DMCanvasImpl::DrawBitmapNine(IDMBitmap* pBitmap, const RECT* lpRectSrc, cons
 
 // ---------------------------------------------------------------------------------------------
 // The temporary-surface technique
+
+namespace {
+
+// The alpha the surface's pixels start with; GDI drawing sets 0 on the pixels it touches.
+const BYTE kPresetAlpha = 1;
+
+} // namespace
 
 RECT DMCanvasImpl::ToDevice(const RECT& rc)
 {
@@ -706,14 +713,14 @@ HDC DMCanvasImpl::AlphaBegin(const RECT& rcArea, const RECT& rc, bool bUseObject
     if (bCopyBkgnd) {
         ForEachRow(m_dibTemp, nWid, nHei, [](BYTE* p, int n) {
             for (BYTE* pEnd = p + 4 * n; p < pEnd; p += 4)
-                p[3] = 1;
+                p[3] = kPresetAlpha;
         });
     } else {
-        // What a new surface holds, with every alpha byte at 1.
+        // What a new surface holds, with every alpha byte preset.
         ForEachRow(m_dibTemp, nWid, nHei, [](BYTE* p, int n) {
             DWORD* d = reinterpret_cast<DWORD*>(p);
             for (DWORD* dEnd = d + n; d < dEnd; ++d)
-                *d = 0x01000000;
+                *d = (DWORD)kPresetAlpha << 24;
         });
     }
     return dcTemp;

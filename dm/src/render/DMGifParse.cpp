@@ -7,6 +7,45 @@
 
 namespace DM {
 
+namespace {
+
+// GIF89a: the signature, the block introducers and the extension labels.
+const char kSignature[] = "GIF89a";
+const int kSignatureBytes = (int)sizeof(kSignature) - 1;
+const BYTE kBlockPadding = 0x00;
+const BYTE kExtensionIntro = 0x21;
+const BYTE kImageIntro = 0x2C;
+const BYTE kTrailer = 0x3B;
+const BYTE kPlainTextLabel = 0x01;
+const BYTE kGraphicControlLabel = 0xF9;
+const BYTE kCommentLabel = 0xFE;
+const BYTE kApplicationLabel = 0xFF;
+// Packed fields of the screen and image descriptors: a colour table of 2 << size entries of
+// three bytes follows when its flag is set.
+const BYTE kColorTableFlag = 0x80;
+const BYTE kColorTableSizeMask = 0x07;
+const BYTE kSortFlag = 0x08;
+const int kColorResolutionShift = 4;
+const BYTE kColorResolutionMask = 0x07;
+// The graphic control extension's one data block and its flags.
+const BYTE kGraphicControlBytes = 4;
+const int kDisposalShift = 2;
+const BYTE kDisposalMask = 0x07;
+const BYTE kUserInputFlag = 0x02;
+const BYTE kTransparentFlag = 0x01;
+// Image data in memory of at most this many bytes is refused.
+const int kMaxRefusedBytes = 380;
+// The application block that carries the loop count, and the count's two bytes behind it.
+const BYTE kNetscape[] = {0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01};
+const int kLoopCountBytes = 2;
+
+int ColorTableBytes(BYTE packed)
+{
+    return 3 * (2 << (packed & kColorTableSizeMask));
+}
+
+} // namespace
+
 // Bounded reads over the image bytes: nothing at or past the end is ever touched.
 class DMGifParse::Reader
 {
@@ -103,7 +142,7 @@ GIFFRAME* DMGifParse::GetFrame(unsigned index)
 bool DMGifParse::LoadFromMemory(const BYTE* data, int length)
 {
     Clear();
-    if (!data || length <= 380)
+    if (!data || length <= kMaxRefusedBytes)
         return false;
     Reader in(data, length, m_nPos, true);
     return Walk(in);
@@ -141,47 +180,44 @@ bool DMGifParse::LoadFromFile(const wchar_t* path)
 
 bool DMGifParse::Walk(Reader& in)
 {
-    if (in.Left() < 6 || memcmp(in.Here(), "GIF89a", 6) != 0)
+    if (in.Left() < kSignatureBytes || memcmp(in.Here(), kSignature, kSignatureBytes) != 0)
         return false;
-    in.Skip(6);
+    in.Skip(kSignatureBytes);
 
     BYTE packed = 0;
     if (!in.Word(m_wWidth) || !in.Word(m_wHeight) || !in.Byte(packed) || !in.Byte(m_byBackground)
         || !in.Byte(m_byAspect))
         return false;
-    m_bGlobalColorTable = (packed & 0x80) != 0;
-    m_nColorResolution = ((packed >> 4) & 7) + 1;
+    m_bGlobalColorTable = (packed & kColorTableFlag) != 0;
+    m_nColorResolution = ((packed >> kColorResolutionShift) & kColorResolutionMask) + 1;
     if (m_bGlobalColorTable) {
-        m_bSorted = (packed & 0x08) != 0;
-        m_nGlobalColorTableSize = 1 << ((packed & 7) + 1);
-        if (!in.Skip(3 * m_nGlobalColorTableSize))
+        m_bSorted = (packed & kSortFlag) != 0;
+        m_nGlobalColorTableSize = 2 << (packed & kColorTableSizeMask);
+        if (!in.Skip(ColorTableBytes(packed)))
             return false;
     }
 
-    static const BYTE kNetscape[14] = {0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                       '2', '.', '0', 0x03, 0x01};
     bool ok = true;
     BYTE intro;
     while (in.Byte(intro)) {
-        if (intro == 0x00)
+        if (intro == kBlockPadding)
             continue;
-        if (intro == 0x3B)
+        if (intro == kTrailer)
             break;
-        if (intro == 0x21) {
+        if (intro == kExtensionIntro) {
             BYTE label;
             if (!in.Byte(label))
                 break;
-            if (label == 0x01 || label == 0xFE || label == 0xFF) {
-                // 14 bytes to match and the two of the count behind them.
-                const int need = in.IsMemory() ? 17 : 16;
-                if (!m_bLoopFound && in.Left() >= need && memcmp(in.Here(), kNetscape, 14) == 0) {
-                    const BYTE* p = in.Here() + 14;
+            if (label == kPlainTextLabel || label == kCommentLabel || label == kApplicationLabel) {
+                const int need = (int)sizeof(kNetscape) + kLoopCountBytes + (in.IsMemory() ? 1 : 0);
+                if (!m_bLoopFound && in.Left() >= need && memcmp(in.Here(), kNetscape, sizeof(kNetscape)) == 0) {
+                    const BYTE* p = in.Here() + sizeof(kNetscape);
                     m_nLoopCount = p[0] | (p[1] << 8);
                     m_bLoopFound = true;
                 }
                 if (!in.SkipSubBlocks())
                     break;
-            } else if (label == 0xF9) {
+            } else if (label == kGraphicControlLabel) {
                 bool complete = false;
                 for (;;) {
                     BYTE size;
@@ -191,16 +227,16 @@ bool DMGifParse::Walk(Reader& in)
                         complete = true;
                         break;
                     }
-                    if (size == 4 && in.Left() >= 4) {
+                    if (size == kGraphicControlBytes && in.Left() >= kGraphicControlBytes) {
                         BYTE flags = 0, index = 0;
                         WORD delay = 0;
                         in.Byte(flags);
                         in.Word(delay);
                         in.Byte(index);
                         m_Pending.bPresent = true;
-                        m_Pending.byDisposal = (BYTE)((flags >> 2) & 7);
-                        m_Pending.bUserInput = (flags & 0x02) != 0;
-                        m_Pending.bTransparent = (flags & 0x01) != 0;
+                        m_Pending.byDisposal = (BYTE)((flags >> kDisposalShift) & kDisposalMask);
+                        m_Pending.bUserInput = (flags & kUserInputFlag) != 0;
+                        m_Pending.bTransparent = (flags & kTransparentFlag) != 0;
                         m_Pending.wDelay = delay;
                         m_Pending.byTransparentIndex = index;
                     } else if (!in.Skip(size)) {
@@ -213,14 +249,14 @@ bool DMGifParse::Walk(Reader& in)
             // Any other label: only the label is consumed.
             continue;
         }
-        if (intro == 0x2C) {
+        if (intro == kImageIntro) {
             GIFFRAME frame;
             memset(&frame, 0, sizeof(frame));
             BYTE flags = 0, lzw = 0;
             if (!in.Word(frame.wLeft) || !in.Word(frame.wTop) || !in.Word(frame.wWidth)
                 || !in.Word(frame.wHeight) || !in.Byte(flags))
                 break;
-            if ((flags & 0x80) && !in.Skip(3 * (1 << ((flags & 7) + 1))))
+            if ((flags & kColorTableFlag) && !in.Skip(ColorTableBytes(flags)))
                 break;
             if (!in.Byte(lzw) || !in.SkipSubBlocks())
                 break;   // an image cut short is dropped

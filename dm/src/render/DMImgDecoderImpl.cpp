@@ -22,6 +22,16 @@ struct FactoryHolder
 
 FactoryHolder g_Factory;
 
+// GIF delays count hundredths of a second.
+const int kMsPerGifDelay = 10;
+// The application blocks that carry a loop count, and the data sub-block that holds it: a
+// non-zero size, the sub-block id and the count.
+const char kNetscapeApp[] = "NETSCAPE2.0";
+const char kAnimExtsApp[] = "ANIMEXTS1.0";
+const ULONG kAppIdBytes = sizeof(kNetscapeApp) - 1;
+const BYTE kLoopSubBlockId = 1;
+const ULONG kLoopDataBytes = 4;
+
 // A byte vector of metadata, or null.
 const PROPVARIANT* ByteVector(const PROPVARIANT& v)
 {
@@ -82,7 +92,7 @@ int DMImgFrameImpl::CopyPixels(BYTE* buffer, UINT size, UINT stride, const RECT*
 
 // ---- decoder -----------------------------------------------------------------------------
 
-DMImgDecoderImpl::DMImgDecoderImpl() : m_nLoopCount(-1), m_nSourceFrameCount(0)
+DMImgDecoderImpl::DMImgDecoderImpl() : m_nLoopCount(DMIMG_LOOP_FOREVER), m_nSourceFrameCount(0)
 {
 }
 
@@ -191,7 +201,7 @@ bool DMImgDecoderImpl::LoadFrames(IWICBitmapDecoder* pDecoder)
     UINT count = 0;
     if (FAILED(pDecoder->GetFrameCount(&count)) || count == 0)
         return false;
-    m_nLoopCount = -1;
+    m_nLoopCount = DMIMG_LOOP_FOREVER;
     if (count > 1)
         m_nLoopCount = LoopCountFromMetadata(pDecoder);
     for (UINT i = 0; i < count; ++i)
@@ -224,7 +234,7 @@ void DMImgDecoderImpl::AddFrame(IWICBitmapDecoder* pDecoder, UINT index, UINT co
             PROPVARIANT v;
             PropVariantInit(&v);
             if (SUCCEEDED(reader->GetMetadataByName(L"/grctlext/Delay", &v)) && v.vt == VT_UI2)
-                delay = (int)v.uiVal * 10;   // GIF counts in hundredths of a second
+                delay = (int)v.uiVal * kMsPerGifDelay;
             PropVariantClear(&v);
             reader->Release();
         }
@@ -245,24 +255,25 @@ int DMImgDecoderImpl::LoopCountFromMetadata(IWICBitmapDecoder* pDecoder)
 {
     IWICMetadataQueryReader* reader = nullptr;
     if (FAILED(pDecoder->GetMetadataQueryReader(&reader)) || !reader)
-        return -1;
+        return DMIMG_LOOP_FOREVER;
 
-    int loop = 1;   // no qualifying application block: play once
+    int loop = DMIMG_PLAY_ONCE;   // without a qualifying application block
     PROPVARIANT v;
     PropVariantInit(&v);
     if (SUCCEEDED(reader->GetMetadataByName(L"/appext/application", &v))) {
         const PROPVARIANT* app = ByteVector(v);
-        if (app && app->caub.cElems == 11
-            && (0 == memcmp(app->caub.pElems, "NETSCAPE2.0", 11)
-                || 0 == memcmp(app->caub.pElems, "ANIMEXTS1.0", 11))) {
-            loop = -1;
+        if (app && app->caub.cElems == kAppIdBytes
+            && (0 == memcmp(app->caub.pElems, kNetscapeApp, kAppIdBytes)
+                || 0 == memcmp(app->caub.pElems, kAnimExtsApp, kAppIdBytes))) {
+            loop = DMIMG_LOOP_FOREVER;
             PROPVARIANT d;
             PropVariantInit(&d);
             if (SUCCEEDED(reader->GetMetadataByName(L"/appext/data", &d))) {
                 const PROPVARIANT* data = ByteVector(d);
-                if (data && data->caub.cElems >= 4 && data->caub.pElems[0] != 0 && data->caub.pElems[1] == 1) {
+                if (data && data->caub.cElems >= kLoopDataBytes && data->caub.pElems[0] != 0
+                    && data->caub.pElems[1] == kLoopSubBlockId) {
                     int n = data->caub.pElems[2] | (data->caub.pElems[3] << 8);
-                    loop = n == 0 ? -1 : n + 1;
+                    loop = n == 0 ? DMIMG_LOOP_FOREVER : n + 1;
                 }
             }
             PropVariantClear(&d);
@@ -289,12 +300,12 @@ void DMImgDecoderImpl::ApplyGifTiming(DMGifParse& gif)
     for (int i = 0; i < m_nSourceFrameCount && i < m_Frames.GetCount(); ++i) {
         GIFFRAME* rec = gif.GetFrame((unsigned)i);
         if (rec)
-            m_Frames[i]->SetDelay((int)rec->Ctrl.wDelay * 10);
+            m_Frames[i]->SetDelay((int)rec->Ctrl.wDelay * kMsPerGifDelay);
     }
     if (!gif.m_bLoopFound)
-        m_nLoopCount = 1;
+        m_nLoopCount = DMIMG_PLAY_ONCE;
     else
-        m_nLoopCount = gif.m_nLoopCount == 0 ? -1 : gif.m_nLoopCount;
+        m_nLoopCount = gif.m_nLoopCount == 0 ? DMIMG_LOOP_FOREVER : gif.m_nLoopCount;
 }
 
 } // namespace DM

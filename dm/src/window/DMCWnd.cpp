@@ -3,6 +3,7 @@
 #include "DMAppData.h"
 #include "DMLog.h"
 
+#include <olectl.h>
 #include <string.h>
 
 namespace DM {
@@ -377,7 +378,7 @@ LRESULT DMCWnd::ReflectNotifications(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
         bHandled = FALSE;
         return 1;
     }
-    return ::SendMessageW(hWndChild, uMsg + 0x2000, wParam, lParam);
+    return ::SendMessageW(hWndChild, OCM__BASE + uMsg, wParam, lParam);
 }
 
 } // namespace DM
