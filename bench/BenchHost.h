@@ -45,8 +45,8 @@ inline bool ParseHostBenchArgs(int argc, char** argv, const char* name, int& fra
         fprintf(stderr, "usage: %s SKIN.zip [--frames N]\n", name);
         return false;
     }
-    if (frames < 5)
-        frames = 5;
+    if (frames < bench::kMinFrames)
+        frames = bench::kMinFrames;
     return true;
 }
 
@@ -67,8 +67,8 @@ inline bool LoadSkinPack(DM::DMApp& app, const char* packArg)
     std::wstring pack = WindowsPath(packArg);
     DM::DMZipPackParam param = {};
     param.fileName = pack.c_str();
-    if (app.LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl") != 0
-        || app.ApplyGlobalDefinitions(L"global") != 0) {
+    if (app.LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl") != DM::DM_ECODE_OK
+        || app.ApplyGlobalDefinitions(L"global") != DM::DM_ECODE_OK) {
         fprintf(stderr, "the skin pack %s cannot be loaded\n", packArg);
         return false;
     }

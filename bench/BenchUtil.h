@@ -7,6 +7,13 @@
 
 namespace bench {
 
+// A benchmark's exit code: it ran, it could not measure, or its command line was wrong.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// The frame benchmarks run this many frames untimed first, and time at least kMinFrames.
+const int kWarmupFrames = 3;
+const int kMinFrames = 5;
+
 // Seconds from the performance counter.
 inline double Now()
 {

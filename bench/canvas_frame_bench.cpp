@@ -67,8 +67,8 @@ int main(int argc, char** argv)
         if (!strcmp(argv[i], "--frames"))
             frames = atoi(argv[++i]);
     }
-    if (frames < 5)
-        frames = 5;
+    if (frames < bench::kMinFrames)
+        frames = bench::kMinFrames;
 
     DMRenderImpl render;
     DMCanvasImpl* canvas = new DMCanvasImpl(&render, kWidth, kHeight);
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     SIZE sz = {};
     if (canvas->GetSize(&sz) || sz.cx != kWidth || !browser->GetPixelBits()) {
         fprintf(stderr, "canvas_frame_bench: the canvases cannot be made\n");
-        return 1;
+        return bench::kExitFailed;
     }
     {
         // The browser area as the page left it: opaque pixels.
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     HBITMAP hDst = NewDib(kWidth, kHeight, &dstBits);
     if (!hSrc || !hDst) {
         fprintf(stderr, "canvas_frame_bench: the floor's DIB sections cannot be made\n");
-        return 1;
+        return bench::kExitFailed;
     }
     memset(srcBits, 0x5A, (size_t)kWidth * kHeight * 4);
     HDC dcSrc = CreateCompatibleDC(nullptr);
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
 
     Steps steps;
     std::vector<double> floor;
-    for (int n = 0; n < frames + 3; ++n) {
+    for (int n = 0; n < frames + bench::kWarmupFrames; ++n) {
         double t0 = Now();
         canvas->ClearRect(&all, DMColorValue(0));
         double t1 = Now();
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         GdiFlush();
         double f1 = Now();
 
-        if (n < 3)
+        if (n < bench::kWarmupFrames)
             continue;   // warm-up
         steps.clear.push_back(t1 - t0);
         steps.title.push_back(t2 - t1);
@@ -172,5 +172,5 @@ int main(int argc, char** argv)
     title->Release();
     browser->Release();
     canvas->Release();
-    return 0;
+    return bench::kExitOk;
 }

@@ -31,11 +31,11 @@ int main(int argc, char** argv)
     int frames = 200;
     const char* packArg = nullptr;
     if (!ParseHostBenchArgs(argc, argv, "host_frame_bench", frames, packArg))
-        return 2;
+        return bench::kExitUsage;
 
     DMApp app(GetModuleHandleW(nullptr));
     if (!LoadSkinPack(app, packArg))
-        return 1;
+        return bench::kExitFailed;
 
     DMSmartPtrT<DMHWnd> host(new DMHWnd);
     HWND h = host->Create(L"dui_gamewnd");
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     DUIWindow* last = h ? host->FindChildByName(L"btn_close") : nullptr;
     if (!first || !last) {
         fprintf(stderr, "host_frame_bench: the host window cannot be made\n");
-        return 1;
+        return bench::kExitFailed;
     }
     ShowAndSettle(host);
     RECT client;
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     std::vector<double> present[nKinds], paint[nKinds], floor;
     HDC dc = GetDC(h);
     HDC dcWhole = GetDCEx(h, nullptr, DCX_CACHE);   // not clipped by the browser's window
-    for (int n = 0; n < frames + 3; ++n) {
+    for (int n = 0; n < frames + bench::kWarmupFrames; ++n) {
         double t[2 * nKinds];
         for (int k = 0; k < nKinds; ++k) {
             t[2 * k] = TimedRenderAndPresent(host, kinds[k].rects, kinds[k].count, dc);
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         // What the floor drew over the browser's window goes again.
         RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Pump();
-        if (n < 3)
+        if (n < bench::kWarmupFrames)
             continue;   // warm-up
         for (int k = 0; k < nKinds; ++k) {
             present[k].push_back(t[2 * k]);
@@ -116,5 +116,5 @@ int main(int argc, char** argv)
     DeleteObject(dib);
     host->DestroyWindow();
     host.Release();
-    return 0;
+    return bench::kExitOk;
 }

@@ -28,16 +28,16 @@ int main(int argc, char** argv)
     int frames = 100;
     const char* packArg = nullptr;
     if (!ParseHostBenchArgs(argc, argv, "layered_frame_bench", frames, packArg))
-        return 2;
+        return bench::kExitUsage;
 
     DMApp app(GetModuleHandleW(nullptr));
     if (!LoadSkinPack(app, packArg))
-        return 1;
+        return bench::kExitFailed;
     UpdateLayeredIndirectFn update =
         (UpdateLayeredIndirectFn)(void*)DMAppData::getSingletonPtr()->GetUpdateLayeredWindowIndirect();
     if (!update) {
         fprintf(stderr, "layered_frame_bench: UpdateLayeredWindowIndirect is not there\n");
-        return 1;
+        return bench::kExitFailed;
     }
 
     DMSmartPtrT<DMHWnd> host(new DMHWnd);
@@ -45,18 +45,18 @@ int main(int argc, char** argv)
     DUIWindow* button = h ? host->FindChildByName(L"btn_close") : nullptr;
     if (!button || !host->GetDummyWnd().IsWindow()) {
         fprintf(stderr, "layered_frame_bench: the translucent host cannot be made\n");
-        return 1;
+        return bench::kExitFailed;
     }
     ShowAndSettle(host);
     IDMCanvas* shown = host->GetCachedCanvas();
     if (!shown) {
         fprintf(stderr, "layered_frame_bench: the host has not presented\n");
-        return 1;
+        return bench::kExitFailed;
     }
     const RECT one[1] = {button->GetWindowRectRef()};
 
     std::vector<double> present, paint, floor;
-    for (int n = 0; n < frames + 3; ++n) {
+    for (int n = 0; n < frames + bench::kWarmupFrames; ++n) {
         double tPresent = TimedRenderAndPresent(host, one, 1, nullptr);
         Pump();
         double tPaint = TimedPaint(host, one, 1);
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         FlushToDisplay();
         double tFloor = Now() - t0;
         Pump();
-        if (n < 3)
+        if (n < bench::kWarmupFrames)
             continue;   // warm-up
         present.push_back(tPresent);
         paint.push_back(tPaint);
@@ -96,5 +96,5 @@ int main(int argc, char** argv)
 
     host->DestroyWindow();
     host.Release();
-    return 0;
+    return bench::kExitOk;
 }

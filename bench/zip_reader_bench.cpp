@@ -2,7 +2,7 @@
 //
 //   zip_reader_bench [--target RATIO] PACK.zip [[--target RATIO] PACK.zip ...]
 //
-// Each pack becomes the "ZIP" resource 101 of a copy of this executable, loaded as data, as
+// Each pack becomes the "ZIP" resource kPackId of a copy of this executable, loaded as data, as
 // the launcher carries its skin pack. One side opens it with ZipReader::OpenResource and reads
 // every entry by name, as the resource pack does; the other inflates (or copies, for stored
 // entries) the same entries straight from the locked resource with zlib, each into a fresh
@@ -23,8 +23,12 @@ using bench::Median;
 using bench::Now;
 
 using namespace DM;
+using namespace DM::ZipFormat;
 
 namespace {
+
+// The id the launcher carries its skin pack under.
+const WORD kPackId = 101;
 
 struct Entry
 {
@@ -51,7 +55,7 @@ bool ReadFileBytes(const wchar_t* path, std::vector<BYTE>& out)
     return ok;
 }
 
-// A copy of this executable with the pack as "ZIP" 101, loaded as a data file.
+// A copy of this executable with the pack as "ZIP" kPackId, loaded as a data file.
 HMODULE ModuleWithPack(const std::vector<BYTE>& pack, int n, std::wstring& path)
 {
     wchar_t self[MAX_PATH], temp[MAX_PATH];
@@ -64,7 +68,7 @@ HMODULE ModuleWithPack(const std::vector<BYTE>& pack, int n, std::wstring& path)
     HANDLE update = BeginUpdateResourceW(path.c_str(), FALSE);
     if (!update)
         return NULL;
-    if (!UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(101), 0, (void*)pack.data(), (DWORD)pack.size())) {
+    if (!UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(kPackId), 0, (void*)pack.data(), (DWORD)pack.size())) {
         EndUpdateResourceW(update, TRUE);
         return NULL;
     }
@@ -76,27 +80,30 @@ HMODULE ModuleWithPack(const std::vector<BYTE>& pack, int n, std::wstring& path)
 // The entries straight from the archive's own records (stored or deflated, not encrypted).
 bool ListEntries(const BYTE* zip, DWORD size, std::vector<Entry>& entries)
 {
-    if (size < 22 || Get32(zip + size - 22) != 0x06054B50)
+    if (size < kEndRecordSize)
         return false;
-    DWORD count = Get16(zip + size - 14), dirSize = Get32(zip + size - 10);
-    if (dirSize + 22 > size)
+    const BYTE* end = zip + size - kEndRecordSize;
+    if (Get32(end) != kEndSignature)
         return false;
-    const BYTE* p = zip + size - 22 - dirSize;
+    DWORD count = Get16(end + kEndEntryCount), dirSize = Get32(end + kEndDirectorySize);
+    if (dirSize + kEndRecordSize > size)
+        return false;
+    const BYTE* p = end - dirSize;
     for (DWORD i = 0; i < count; ++i) {
-        if (Get32(p) != 0x02014B50)
+        if (Get32(p) != kCentralSignature)
             return false;
-        DWORD nameLength = Get16(p + 28);
+        DWORD nameLength = Get16(p + kCentralNameLength);
         Entry e;
         for (DWORD k = 0; k < nameLength; ++k)
-            e.name += p[46 + k] == '/' ? L'\\' : (wchar_t)p[46 + k];
-        const BYTE* local = zip + Get32(p + 42);
-        e.method = Get16(local + 8);
-        e.compressedSize = Get32(local + 18);
-        e.size = Get32(local + 22);
-        e.data = local + 30 + Get16(local + 26) + Get16(local + 28);
-        if ((e.method == 0 || e.method == 8) && !(Get16(local + 6) & 1))
+            e.name += p[kCentralSize + k] == '/' ? L'\\' : (wchar_t)p[kCentralSize + k];
+        const BYTE* local = zip + Get32(p + kCentralLocalOffset);
+        e.method = Get16(local + kLocalMethod);
+        e.compressedSize = Get32(local + kLocalCompressedSize);
+        e.size = Get32(local + kLocalUncompressedSize);
+        e.data = local + kLocalSize + Get16(local + kLocalNameLength) + Get16(local + kLocalExtraLength);
+        if ((e.method == kMethodStored || e.method == Z_DEFLATED) && !(Get16(local + kLocalFlags) & kFlagEncrypted))
             entries.push_back(e);
-        p += 46 + nameLength + Get16(p + 30) + Get16(p + 32);
+        p += kCentralSize + nameLength + Get16(p + kCentralExtraLength) + Get16(p + kCentralCommentLength);
     }
     return true;
 }
@@ -107,7 +114,7 @@ BYTE* BareRead(const Entry& e)
     BYTE* out = static_cast<BYTE*>(malloc(e.size ? e.size : 1));
     if (!out)
         return nullptr;
-    if (e.method == 0) {
+    if (e.method == kMethodStored) {
         memcpy(out, e.data, e.size);
         return out;
     }
@@ -189,31 +196,31 @@ int RunPack(const char* label, const wchar_t* path, double target, int n)
     std::vector<BYTE> pack;
     if (!ReadFileBytes(path, pack)) {
         fprintf(stderr, "%s: cannot read\n", label);
-        return 1;
+        return bench::kExitFailed;
     }
     std::wstring modulePath;
     HMODULE module = ModuleWithPack(pack, n, modulePath);
     if (!module) {
         fprintf(stderr, "%s: cannot embed as a resource (error %lu)\n", label, GetLastError());
-        return 1;
+        return bench::kExitFailed;
     }
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(101), L"ZIP");
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(kPackId), L"ZIP");
     const BYTE* zip = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
     DWORD size = SizeofResource(module, resource);
     std::vector<Entry> entries;
-    int rc = 0;
+    int rc = bench::kExitOk;
     if (!zip || !ListEntries(zip, size, entries) || entries.empty()) {
         fprintf(stderr, "%s: not a pack this bench reads\n", label);
-        rc = 1;
+        rc = bench::kExitFailed;
     } else if (!Verify(module, entries)) {
         fprintf(stderr, "%s: ZipReader and zlib disagree\n", label);
-        rc = 1;
+        rc = bench::kExitFailed;
     } else {
         unsigned long long bytes = 0;
         int stored = 0;
         for (const Entry& e : entries) {
             bytes += e.size;
-            stored += e.method == 0;
+            stored += e.method == kMethodStored;
         }
         // Warm both paths, then interleave rounds until both have had a second or so.
         TimeReader(module, entries);
@@ -223,7 +230,7 @@ int RunPack(const char* label, const wchar_t* path, double target, int n)
         while (reader.size() < 15 || (spent < 2.0 && reader.size() < 2000)) {
             double a = TimeReader(module, entries), b = TimeBare(entries);
             if (a < 0 || b < 0) {
-                rc = 1;
+                rc = bench::kExitFailed;
                 break;
             }
             reader.push_back(a);
@@ -253,9 +260,9 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         fprintf(stderr, "usage: zip_reader_bench [--target RATIO] PACK.zip ...\n");
-        return 2;
+        return bench::kExitUsage;
     }
-    int rc = 0, n = 0;
+    int rc = bench::kExitOk, n = 0;
     double target = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--target") == 0 && i + 1 < argc) {
@@ -265,7 +272,7 @@ int main(int argc, char** argv)
         wchar_t path[MAX_PATH];
         if (!MultiByteToWideChar(CP_ACP, 0, argv[i], -1, path, MAX_PATH)) {
             fprintf(stderr, "%s: path too long\n", argv[i]);
-            rc = 1;
+            rc = bench::kExitFailed;
             continue;
         }
         const char* base = strrchr(argv[i], '\\');
