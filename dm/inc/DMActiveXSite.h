@@ -116,11 +116,8 @@ public:
     bool IsMultiThread() const { return m_bMultiThread; }
     bool IsVisibleFlag() const { return m_bVisible; }
     bool IsInPlaceActive() const { return m_bInPlaceActive; }
-    BOOL HasFocusFlag() const { return m_bHaveFocus; }
-    BOOL HasCaptureFlag() const { return m_bCapture; }
     DWORD GetMiscStatus() const { return m_dwMiscStatus; }
     int GetViewLevel() const { return m_nViewLevel; }
-    DWORD GetAdviseCookie() const { return m_dwAdviseCookie; }
     const RECT& GetStoredRect() const { return m_rcPos; }
     // Null outside multi-thread mode or before its first use.
     DMAxGitHolder* GetGitHolderIfAny() const { return m_pGitHolder; }

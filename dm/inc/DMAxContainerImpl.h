@@ -29,8 +29,6 @@ public:
     HRESULT GetDC(const RECT* lpRect, DWORD dwFlags, HDC* phDC) override;
     HRESULT ReleaseDC(HDC hDC) override;
 
-    DUIActiveX* GetOwner() const { return m_pOwner; }
-
 protected:
     ~DMAxHostDelegateImpl() {}
 

@@ -29,7 +29,6 @@ public:
 
     // Seen by tests: the invalid area is one rectangle.
     bool IsSingleRect() const { return m_bOnlyOneRectEnabled; }
-    const RECT& GetPendingRect() const { return m_rcPending; }
 
 private:
     struct WalkState

@@ -18,8 +18,6 @@ class DMDynLibMgr : public DMSingletonT<DMDynLibMgr>
 public:
     ~DMDynLibMgr() override;
 
-    // Takes ownership of the record.
-    bool AddLib(DMPluginLibRecord* record);
     // Drops the first record of record's name (ignoring case): FreeLibrary, then delete.
     void FreeLib(DMPluginLibRecord* record);
     int GetCount() { return m_libs.GetCount(); }

@@ -162,7 +162,6 @@ public:
     IDMDraw* GetDraw() const { return m_pDraw; }
     // What the window shows now; null before the first presentation.
     IDMCanvas* GetCachedCanvas() const { return m_pHostCanvas; }
-    IDMToolTip* GetToolTip() const { return m_pToolTip; }
     DMMsgLoop* GetMsgLoop() const { return m_pMsgLoop; }
     DMDummyWnd& GetDummyWnd() { return m_dummyWnd; }
     DUIDropTargetDispatch& GetDropTarget() { return m_DropTarget; }

@@ -32,8 +32,6 @@ public:
     // Read when the browser next asks for the host information (its next document).
     void SetShowScrollBar(bool bShow) { m_bShowScrollBar = bShow; }
     void SetShowContextMenu(bool bShow) { m_bShowContextMenu = bShow; }
-    bool IsShowScrollBar() const { return m_bShowScrollBar; }
-    bool IsShowContextMenu() const { return m_bShowContextMenu; }
 
     // E_NOTIMPL lets the browser show its own menu; S_OK shows none.
     STDMETHODIMP ShowContextMenu(DWORD dwID, POINT* ppt, IUnknown* pcmdtReserved, IDispatch* pdispReserved) override;

@@ -66,7 +66,6 @@ public:
     int GetItemCount() const { return m_nCount; }
     const DMPosItem& GetItem(int i) const { return m_Items[i & 3]; }
     UINT GetSizeFlags() const { return m_uSizeFlags; }
-    SIZE GetPosSize() const { return {m_nPosWidth, m_nPosHeight}; }
 
     // Item values and '%' products are kept within this bound, so no arithmetic on them
     // overflows and no coordinate reaches the markers.

@@ -18,7 +18,6 @@ public:
 
     // Set by every host-window creation and never cleared.
     void SetHostsCreated() { m_bHostsCreated = true; }
-    bool IsHostsCreated() const { return m_bHostsCreated; }
 
 private:
     DMPluginsTool(const DMPluginsTool&) = delete;

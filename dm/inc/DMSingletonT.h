@@ -12,7 +12,6 @@ public:
     virtual ~DMSingletonT() { ms_Singleton = nullptr; }
 
     static T* getSingletonPtr() { return ms_Singleton; }
-    static T& getSingleton() { return *ms_Singleton; }
 
 private:
     DMSingletonT(const DMSingletonT&) = delete;

@@ -28,8 +28,6 @@ public:
     // window is closed through its queue and the handler is deleted only once it is gone.
     static void Destroy(DMUITaskHandler* pHandler);
 
-    DWORD GetOwnerThreadId() const { return m_dwOwnerThreadId; }
-
     BEGIN_MSG_MAP(DMUITaskHandler)
         MESSAGE_HANDLER(m_uTaskMsg, OnTaskMessage)
         MESSAGE_HANDLER(m_uMethodTaskMsg, OnTaskMessage)

@@ -53,8 +53,6 @@ public:
     const wchar_t* GetValue() const;
     DMXmlAttribute NextAttribute() const;
 
-    pugi::xml_attribute GetPugiAttribute() const { return m_attr; }
-
 private:
     pugi::xml_attribute m_attr;
 };

@@ -13,7 +13,6 @@ public:
     ~DUIEditHelper() override;
 
     HMODULE GetModule() const { return m_hRichEdit; }
-    FARPROC GetCreateTextServices() const { return m_pfnCreateTextServices; }
 
 private:
     HMODULE m_hRichEdit = nullptr;

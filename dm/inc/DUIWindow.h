@@ -288,7 +288,6 @@ public:
     int RemovePanel(DUIWindow* pPanel);
     int RemoveAllPanels();
     int GetPanelCount() const { return m_PanelArray.GetCount(); }
-    DUIWindow* GetPanel(int i) const { return i >= 0 && i < m_PanelArray.GetCount() ? m_PanelArray[i] : nullptr; }
 
     // Depth-first pre-order over the children; with bPanel the panels come after the
     // children. Null for id 0 and for a null name.
@@ -334,7 +333,6 @@ public:
     DUIWindow_XmlInfo* GetXmlInfo() const { return m_pDUIXmlInfo; }
     IDMStyle* GetStyle() const { return m_pDUIXmlInfo->GetStyle(); }
     IDMLayout* GetLayout() const { return m_pLayout; }
-    DMXmlNode GetKeptXmlNode() const { return m_XmlNode; }
 
     // ---- geometry ----
     // Places the control inside its parent (parentRect null: the parent's child-layout

@@ -13,11 +13,6 @@ DMDynLibMgr::~DMDynLibMgr()
     m_libs.FreeBuffer();
 }
 
-bool DMDynLibMgr::AddLib(DMPluginLibRecord* record)
-{
-    return record && m_libs.Add(record);
-}
-
 void DMDynLibMgr::FreeLib(DMPluginLibRecord* record)
 {
     if (!record)
