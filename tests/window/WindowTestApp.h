@@ -1,5 +1,5 @@
 // The window tests' application: the control and layout classes registered as the built-in
-// plug-in will register them, a window-handle pool of the test's own, a resource pack held in
+// plug-in registers them, a window-handle pool of the test's own, a resource pack held in
 // memory, and a container that records what controls ask of their host. Styles and fonts come
 // from the engine data's pools.
 #pragma once
