@@ -169,21 +169,15 @@ namespace {
 class MapWnd : public DUIWindow
 {
 public:
-    LRESULT OnPass(UINT, WPARAM, LPARAM)
+    LRESULT OnPass(UINT, WPARAM, LPARAM) { return Note("pass;", FALSE, 7); }
+    LRESULT OnKeep(UINT, WPARAM, LPARAM) { return Note("keep;", TRUE, 9); }
+    LRESULT OnLater(UINT, WPARAM, LPARAM) { return Note("later;", TRUE, 11); }
+    // Records the handler, keeps or gives up the message and answers result.
+    LRESULT Note(const char* what, BOOL keep, LRESULT result)
     {
-        trace += "pass;";
-        SetMsgHandled(FALSE);
-        return 7;
-    }
-    LRESULT OnKeep(UINT, WPARAM, LPARAM)
-    {
-        trace += "keep;";
-        return 9;
-    }
-    LRESULT OnLater(UINT, WPARAM, LPARAM)
-    {
-        trace += "later;";
-        return 11;
+        trace += what;
+        SetMsgHandled(keep);
+        return result;
     }
     BOOL DefDuiMessage(UINT, WPARAM, LPARAM, LRESULT*) override
     {
