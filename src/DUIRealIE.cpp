@@ -63,38 +63,38 @@ int DUIRealIE::DestroyRealWnd()
 {
     if (IsPopupAlive())
         m_pPopup->DestroyWindow();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DUIRealIE::ShowRealWnd(BOOL bShow, int nStatus)
 {
     if (!IsPopupAlive())
-        return 0;
+        return DM_ECODE_OK;
     // The control's own state, now updated: a parent shown again does not show the popup of a
     // control hidden by itself.
     if (!IsVisible(true)) {
         m_pPopup->ShowWindow(SW_HIDE);
-        return 0;
+        return DM_ECODE_OK;
     }
     m_pPopup->ShowWindow(SW_SHOWNORMAL);
     // Moves of the host while it was hidden were not followed.
     SyncRealWndPos();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 int DUIRealIE::MoveRealWnd(const RECT* lpRect)
 {
     RECT rc = *lpRect;
     if (::IsRectEmpty(&rc))
-        return 1;
+        return DM_ECODE_FAIL;
     if (!IsPopupAlive() || !m_pPopup->IsWindowVisible())
-        return 1;
+        return DM_ECODE_FAIL;
     POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
     ::ClientToScreen(m_hOwner, &corners[0]);
     ::ClientToScreen(m_hOwner, &corners[1]);
     ::SetWindowPos(m_pPopup->m_hWnd, nullptr, corners[0].x, corners[0].y, corners[1].x - corners[0].x,
                    corners[1].y - corners[0].y, SWP_NOACTIVATE | SWP_NOZORDER);
-    return 0;
+    return DM_ECODE_OK;
 }
 
 IDUIWeb* DUIRealIE::Web() const

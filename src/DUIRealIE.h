@@ -31,12 +31,12 @@ public:
     HWND CreateRealWnd(const wchar_t* lpszHostClassName, HWND hHost) override;
     int DestroyRealWnd() override;
     int ShowRealWnd(BOOL bShow, int nStatus) override;
-    int OnHostMoved() override { return 0; }
+    int OnHostMoved() override { return DM::DM_ECODE_OK; }
     int MoveRealWnd(const RECT* lpRect) override;
 
     // ---- IDUIWeb, forwarded to the inner element ----
     // Without one (before creation, after a failed creation, once the popup is gone) the
-    // answers are failures: 1, E_FAIL, null or false.
+    // answers are failures: DM_ECODE_FAIL, E_FAIL, null or false.
     int Reserved() override;
     int SetEvtHandler(DM::IDMWebEvent* pEventHandler) override;
     HRESULT OpenUrl(const wchar_t* url, int flags, const wchar_t* target, const wchar_t* headers,

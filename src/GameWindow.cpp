@@ -5,6 +5,7 @@
 #include "CreateFromLayout.h"
 #include "DMEventArgs.h"
 #include "DMHDialog.h"
+#include "DMLayoutImpl.h"
 #include "DMSmartPtrT.h"
 #include "ShellOpen.h"
 #include "WebElement.h"
@@ -76,7 +77,7 @@ int GameWindow::OnInitDialog()
         // F10 belongs to another program: say so where the user looks for the boss key.
         if (DUIWindow* boss = FindNamed(L"btn_bosskey")) {
             boss->EnableWindow(false, false);
-            boss->SetAttribute(L"tiptext", kHotKeyFailedTip, false);
+            boss->SetAttribute(DUIWindowAttr::STRING_tiptext, kHotKeyFailedTip, false);
         }
     }
     if (DMApp* app = DMApp::getSingletonPtr())
@@ -205,19 +206,19 @@ int GameWindow::ToggleFullScreen()
         const RECT& rc = mi.rcMonitor;
         ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, kFullScreenPosFlags);
         if (browser)
-            browser->SetAttribute(L"pos", kFullScreenBrowserPos, false);
-        SetAttribute(L"bresize", L"0", false);
+            browser->SetAttribute(DMLayoutImplAttr::POS_pos, kFullScreenBrowserPos, false);
+        SetAttribute(DMHWndAttr::bool_bresize, L"0", false);
     } else {
         ::SetWindowLongW(m_hWnd, GWL_STYLE, m_savedStyle);
         ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, m_savedExStyle);
         const RECT& rc = m_savedRect;
         ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, kFullScreenPosFlags);
         if (browser)
-            browser->SetAttribute(L"pos", kBrowserPos, false);
-        SetAttribute(L"bresize", L"1", false);
+            browser->SetAttribute(DMLayoutImplAttr::POS_pos, kBrowserPos, false);
+        SetAttribute(DMHWndAttr::bool_bresize, L"1", false);
     }
     NotifyTaskbar();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 void GameWindow::NotifyTaskbar()

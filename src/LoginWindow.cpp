@@ -22,8 +22,6 @@ const wchar_t kMinimiseName[] = L"btn_min";
 const wchar_t kCloseName[] = L"btn_close";
 const wchar_t kShortcutName[] = L"\\Qorvane.lnk";
 const wchar_t kShortcutDescription[] = L"Qorvane";
-// The dialog's answer for its OK button.
-const int kDialogOk = 1;
 // Buffer sizes for reading the browser's address, in characters: the browser's own URL limit
 // first, larger ones only when the address did not fit.
 const int kPageUrlSizes[] = {TrustedHosts::kMaxUrlChars + 1, 1 << 16, 1 << 21};
@@ -117,7 +115,7 @@ void LoginWindow::ConfirmClose()
     ::EnableWindow(m_hWnd, FALSE);
     int code = dialog->DoModal(kPopupLayoutName, web ? web->GetIEHwnd() : nullptr, true, RECT{0, 0, 0, 0});
     ::EnableWindow(m_hWnd, TRUE);
-    if (code != kDialogOk)
+    if (code != IDOK)
         return;
     m_closedByUser = 1;
     ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);

@@ -18,7 +18,7 @@ public:
     int LoadFromFile(const wchar_t* path, const wchar_t* imgType) override;
     int LoadFromMemory(const BYTE* data, int length, const wchar_t* imgType) override;
     int AdjustHsl(int hue, int saturation, int lightness, const RECT* rect) override;
-    int RestoreBackup() override { return 1; }
+    int RestoreBackup() override { return DM_ECODE_FAIL; }
     int SaveToFile(const wchar_t* path) override;
     int SetAlpha(BYTE alpha, const RECT* rect) override;
     int SaveAlpha(const RECT* rect) override;

@@ -53,7 +53,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // ---- IDUIWeb ----
-    int Reserved() override { return 0; }
+    int Reserved() override { return DM_ECODE_OK; }
     int SetEvtHandler(IDMWebEvent* pEventHandler) override;
     HRESULT OpenUrl(const wchar_t* url, int flags, const wchar_t* target, const wchar_t* headers,
                     const BYTE* postData, int postLength) override;

@@ -112,7 +112,7 @@ public:
     virtual int LoadFromMemory(const BYTE* data, int length, const wchar_t* imgType) = 0;
     // The DMHSL_ adjustment; rect null: the whole bitmap.
     virtual int AdjustHsl(int hue, int saturation, int lightness, const RECT* rect) = 0;
-    // No pixel backup is kept: always 1.
+    // No pixel backup is kept: always DM_ECODE_FAIL.
     virtual int RestoreBackup() = 0;
     // A .bmp file of the pixels as held.
     virtual int SaveToFile(const wchar_t* path) = 0;

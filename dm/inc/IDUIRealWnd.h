@@ -5,8 +5,8 @@
 // host walks that list on WM_MOVE.
 //
 // What the window is (a child of the host or an owned popup) and how coordinates convert is
-// the derived class's: each of the five operations either does the work itself and answers 0,
-// or answers nonzero to let the base do the default.
+// the derived class's: each of the five operations either does the work itself and answers
+// DM_ECODE_OK, or answers another code to let the base do the default.
 #pragma once
 
 #include "DUIWindow.h"
@@ -32,14 +32,14 @@ public:
     // The real window for the host window (its class name given), or null to make the
     // control's creation fail.
     virtual HWND CreateRealWnd(const wchar_t* lpszHostClassName, HWND hHost) = 0;
-    // Nonzero: the base destroys the real window.
+    // Not DM_ECODE_OK: the base destroys the real window.
     virtual int DestroyRealWnd() = 0;
-    // Nonzero: the base shows or hides the real window with the control and repositions it.
+    // Not DM_ECODE_OK: the base shows or hides the real window with the control and repositions it.
     virtual int ShowRealWnd(BOOL bShow, int nStatus) = 0;
-    // 0: the base repositions the real window after a move of the host.
+    // DM_ECODE_OK: the base repositions the real window after a move of the host.
     virtual int OnHostMoved() = 0;
-    // lpRect is the control's client rectangle in host client coordinates. Nonzero: the base
-    // moves the real window there, unconverted.
+    // lpRect is the control's client rectangle in host client coordinates. Not DM_ECODE_OK:
+    // the base moves the real window there, unconverted.
     virtual int MoveRealWnd(const RECT* lpRect) = 0;
 
     // Called by the host window on WM_MOVE.

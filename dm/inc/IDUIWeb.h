@@ -18,7 +18,7 @@ class IDMWebEvent;
 class IDUIWeb
 {
 public:
-    virtual int Reserved() { return 0; }
+    virtual int Reserved() { return DM_ECODE_OK; }
     // The handler (borrowed, may be null) hears the browser's events and the page's
     // window.external calls.
     virtual int SetEvtHandler(IDMWebEvent* pEventHandler) { return E_NOTIMPL; }

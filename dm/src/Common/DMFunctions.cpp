@@ -13,6 +13,9 @@ namespace DM {
 
 namespace {
 
+// OLE sizes count hundredths of a millimetre.
+const int kHiMetricPerInch = 2540;
+
 FILE* OpenForReading(const wchar_t* path)
 {
     if (!path || !*path)
@@ -162,8 +165,8 @@ void HiMetricToPixel(const SIZE* himetric, SIZE* pixels, HWND hwnd)
     if (!himetric || !pixels)
         return;
     DMAutoDC dc(hwnd);
-    pixels->cx = MulDiv(GetDeviceCaps(dc, LOGPIXELSX), himetric->cx, 2540);
-    pixels->cy = MulDiv(GetDeviceCaps(dc, LOGPIXELSY), himetric->cy, 2540);
+    pixels->cx = MulDiv(GetDeviceCaps(dc, LOGPIXELSX), himetric->cx, kHiMetricPerInch);
+    pixels->cy = MulDiv(GetDeviceCaps(dc, LOGPIXELSY), himetric->cy, kHiMetricPerInch);
 }
 
 void PixelToHiMetric(const SIZE* pixels, SIZE* himetric, HWND hwnd)
@@ -171,8 +174,8 @@ void PixelToHiMetric(const SIZE* pixels, SIZE* himetric, HWND hwnd)
     if (!pixels || !himetric)
         return;
     DMAutoDC dc(hwnd);
-    himetric->cx = MulDiv(2540, pixels->cx, GetDeviceCaps(dc, LOGPIXELSX));
-    himetric->cy = MulDiv(2540, pixels->cy, GetDeviceCaps(dc, LOGPIXELSY));
+    himetric->cx = MulDiv(kHiMetricPerInch, pixels->cx, GetDeviceCaps(dc, LOGPIXELSX));
+    himetric->cy = MulDiv(kHiMetricPerInch, pixels->cy, GetDeviceCaps(dc, LOGPIXELSY));
 }
 
 bool CenterFitRect(RECT* rect, int cx, int cy)

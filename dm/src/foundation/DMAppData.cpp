@@ -45,7 +45,7 @@ DUIWndPool* WndPool()
 int RedrawUpdatedSkins(bool bClear)
 {
     DUIWndPool* pool = WndPool();
-    return pool ? pool->RedrawUpdatedSkins(0, bClear ? 1 : 0) : 0;
+    return pool ? pool->RedrawUpdatedSkins(0, bClear ? 1 : 0) : DM_ECODE_OK;
 }
 
 void ReleaseDefault(DMBase*& slot)

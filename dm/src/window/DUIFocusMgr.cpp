@@ -288,7 +288,7 @@ bool DUIFocusMgr::IsKeyDown(int vk)
 int DUIFocusMgr::SetFocus(DUIWND hDUIWnd, int iReason)
 {
     if (hDUIWnd == m_hFocus)
-        return 0;
+        return DM_ECODE_OK;
     DUIWND hOld = m_hFocus;
     DUIWindow* pOld = FindWnd(hOld);
     DUIWindow* pNew = FindWnd(hDUIWnd);
@@ -299,7 +299,7 @@ int DUIFocusMgr::SetFocus(DUIWND hDUIWnd, int iReason)
         return (int)pNew->SendDuiMessage(WM_SETFOCUS, (WPARAM)hOld, (LPARAM)iReason);
     }
     m_hFocus = 0;
-    return 0;
+    return DM_ECODE_OK;
 }
 
 void DUIFocusMgr::StoreFocus()
@@ -376,7 +376,7 @@ int DUIFocusMgr::AdvanceFocus(bool bReverse)
     ValidateFocus();
     FocusSearch search(m_pRoot);
     DUIWindow* pNext = search.FindNextFocusableView(FindWnd(m_hFocus), bReverse);
-    return pNext ? SetFocus(pNext->GetDUIWnd(), DUIFOCUS_KEYBOARD) : 0;
+    return pNext ? SetFocus(pNext->GetDUIWnd(), DUIFOCUS_KEYBOARD) : DM_ECODE_OK;
 }
 
 bool DUIFocusMgr::ProcessAccelerator(const DUIAccel& accel)

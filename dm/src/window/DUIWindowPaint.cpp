@@ -11,6 +11,8 @@ namespace DM {
 namespace {
 
 const DWORD kFocusColor = 0xFF585858;
+// The dotted focus frame lies this far inside the text rectangle.
+const int kFocusInset = 2;
 
 } // namespace
 
@@ -241,7 +243,7 @@ int DUIWindow::DrawFocusRect(IDMCanvas* pCanvas, RECT rcFocus)
 {
     if (!pCanvas)
         return DM_ECODE_FAIL;
-    ::InflateRect(&rcFocus, -2, -2);
+    ::InflateRect(&rcFocus, -kFocusInset, -kFocusInset);
     DMSmartPtrT<IDMRender> holder = GetDefaultRender();
     IDMRender* pRender = holder.get();
     DMSmartPtrT<IDMPen> pen;

@@ -5,6 +5,15 @@
 
 namespace DM {
 
+namespace {
+
+// The text's extent is measured in a rectangle this wide and high.
+const LONG kMeasureExtent = 0x7FFF;
+// The horizontal and vertical alignments of a DrawText format.
+const UINT kAlignFormat = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM;
+
+} // namespace
+
 int DUIWindow::LayoutChildren()
 {
     // A layout container places its children itself.
@@ -133,8 +142,8 @@ int DUIWindow::GetDesiredSize(const RECT*, SIZE* pSize)
         if (pStyle)
             pStyle->GetTextAlign(&uFormat);
         // Measured unaligned.
-        uFormat = (uFormat & ~0x0Fu) | DT_CALCRECT;
-        RECT rcMeasure = {0, 0, 0x7FFF, 0x7FFF};
+        uFormat = (uFormat & ~kAlignFormat) | DT_CALCRECT;
+        RECT rcMeasure = {0, 0, kMeasureExtent, kMeasureExtent};
         if (m_pParent)
             m_pParent->ApplyAncestorDrawState(canvas);
         DUIDrawEnviron saved;

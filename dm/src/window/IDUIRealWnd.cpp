@@ -35,7 +35,7 @@ void IDUIRealWnd::OnDestroy()
 {
     if (DUIWndPool* pool = DUIWndPool::GetPool())
         pool->RemoveRealWindow(GetDUIWnd());
-    if (DestroyRealWnd() && IsRealWndAlive())
+    if (DestroyRealWnd() != DM_ECODE_OK && IsRealWndAlive())
         ::DestroyWindow(m_hRealWnd);
     // Either way no real window exists any more; a stale handle could name another window.
     m_hRealWnd = nullptr;
@@ -49,14 +49,14 @@ void IDUIRealWnd::OnSize(UINT, SIZE)
     RECT rc;
     if (GetClientRect(&rc) != DM_ECODE_OK)
         return;
-    if (MoveRealWnd(&rc))
+    if (MoveRealWnd(&rc) != DM_ECODE_OK)
         ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
 }
 
 void IDUIRealWnd::OnShowWindow(BOOL bShow, int nStatus)
 {
     DUIWindow::OnShowWindow(bShow, nStatus);
-    if (!ShowRealWnd(bShow, nStatus))
+    if (ShowRealWnd(bShow, nStatus) == DM_ECODE_OK)
         return;
     if (IsRealWndAlive())
         ::ShowWindow(m_hRealWnd, IsVisible(true) ? SW_SHOWNOACTIVATE : SW_HIDE);
@@ -65,7 +65,7 @@ void IDUIRealWnd::OnShowWindow(BOOL bShow, int nStatus)
 
 void IDUIRealWnd::FollowHostMove()
 {
-    if (OnHostMoved() == 0)
+    if (OnHostMoved() == DM_ECODE_OK)
         SyncRealWndPos();
 }
 
@@ -76,7 +76,7 @@ void IDUIRealWnd::SyncRealWndPos()
     RECT rc;
     if (GetClientRect(&rc) != DM_ECODE_OK)
         return;
-    if (MoveRealWnd(&rc))
+    if (MoveRealWnd(&rc) != DM_ECODE_OK)
         ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                        SWP_NOACTIVATE | SWP_NOZORDER);
 }
