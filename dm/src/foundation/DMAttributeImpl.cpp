@@ -9,6 +9,9 @@ namespace DM {
 
 namespace {
 
+// A colour text this short that is neither "white" nor a "#" form is opaque black.
+const size_t kMaxShortColorWord = 5;
+
 bool IsEmptyText(const wchar_t* text)
 {
     return !text || !*text;
@@ -65,8 +68,7 @@ int DMAttributeImpl::ParseColor(const wchar_t* text, DMColorValue* out)
     } else if (text[0] == L'#') {
         if (4 != DMSwscanf(text, L"#%02x%02x%02x%02x", &r, &g, &b, &a))
             return DM_ECODE_FAIL;
-    } else if (wcslen(text) <= 5) {
-        // a short word that is no colour form: opaque black
+    } else if (wcslen(text) <= kMaxShortColorWord) {
     } else if (0 == _wcsnicmp(text, L"rgb", 3)) {
         if (text[3] == L'a' || text[3] == L'A') {
             if (4 != DMSwscanf(text, L"rgba(%02x,%02x,%02x,%02x)", &r, &g, &b, &a))

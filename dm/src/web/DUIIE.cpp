@@ -85,7 +85,7 @@ HRESULT GetDocumentAs(IWebBrowser2* browser, T** ppDoc)
     return doc->QueryInterface(__uuidof(T), reinterpret_cast<void**>(ppDoc));
 }
 
-bool IsKeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+bool IsKeyHeld(int vk) { return ::GetKeyState(vk) < 0; }
 
 } // namespace
 
