@@ -14,6 +14,10 @@ enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 const int kWarmupFrames = 3;
 const int kMinFrames = 5;
 
+// The game window's size, the frame the benchmarks draw.
+const int kWidth = 1440;
+const int kHeight = 900;
+
 // Seconds from the performance counter.
 inline double Now()
 {

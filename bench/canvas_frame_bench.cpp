@@ -17,6 +17,8 @@
 #include <string.h>
 #include <vector>
 
+using bench::kHeight;
+using bench::kWidth;
 using bench::Median;
 using bench::Now;
 
@@ -24,8 +26,6 @@ using namespace DM;
 
 namespace {
 
-const int kWidth = 1440;
-const int kHeight = 900;
 const int kTitle = 30;
 const int kButtons = 6;
 const int kButton = 30;    // square buttons, four states side by side in each strip

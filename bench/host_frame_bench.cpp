@@ -19,13 +19,6 @@
 using namespace bench;
 using namespace DM;
 
-namespace {
-
-const int kWidth = 1440;
-const int kHeight = 900;
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     int frames = 200;

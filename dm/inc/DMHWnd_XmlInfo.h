@@ -24,6 +24,8 @@ inline LONG DMClampExtent(LONG v)
 const SIZE DMHWND_DEFAULT_SIZE = {200, 200};
 const LONG DMHWND_NO_LIMIT = -1;
 const BYTE DMHWND_OPAQUE = 255;
+// The styles a host has while "bresize" is set.
+const DWORD DMHWND_RESIZE_STYLE = WS_THICKFRAME | WS_MAXIMIZEBOX;
 
 DMATTR_GROUP(DMHWndAttr,
              SIZE_initsize, SIZE_minsize, SIZE_maxsize, bool_bresize, bool_btranslucent, BYTE_alpha,

@@ -14,7 +14,6 @@ namespace DM {
 namespace {
 
 const DWORD kHostStyle = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-const DWORD kResizeStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
 
 } // namespace
 
@@ -207,9 +206,9 @@ int DMHWnd::InitHostWindow()
     bool bTranslucent = info && info->m_bTranslucent;
     BYTE alpha = info ? info->m_byAlpha : DMHWND_OPAQUE;
     if (bResize)
-        ModifyStyle(0, kResizeStyle);
+        ModifyStyle(0, DMHWND_RESIZE_STYLE);
     else
-        ModifyStyle(kResizeStyle, 0);
+        ModifyStyle(DMHWND_RESIZE_STYLE, 0);
     if (bTranslucent)
         ModifyStyleEx(0, WS_EX_LAYERED);
     ::SetWindowTextW(m_hWnd, info ? (const wchar_t*)info->m_strTitle : L"");

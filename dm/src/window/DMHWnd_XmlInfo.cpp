@@ -121,9 +121,9 @@ int DMHWnd_XmlInfo::SetAttribute(const wchar_t* name, const wchar_t* value, bool
         AttrParseBool(value, &m_bResize);
         if (IsLive(bLoading)) {
             if (m_bResize)
-                m_pOwner->ModifyStyle(0, WS_THICKFRAME | WS_MAXIMIZEBOX);
+                m_pOwner->ModifyStyle(0, DMHWND_RESIZE_STYLE);
             else
-                m_pOwner->ModifyStyle(WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+                m_pOwner->ModifyStyle(DMHWND_RESIZE_STYLE, 0);
         }
         return DM_ECODE_OK;
     }
