@@ -1,8 +1,8 @@
 // The input side of a container: turns the host window's mouse, key, focus and cursor
 // messages into messages for the controls of its tree (capture, hover and leave tracking with
 // a separate non-client state, keys to the focus manager and then the focused control), and
-// keeps the objects ticked by the animation timer. Host-specific operations answer 5 here;
-// the host supplies them.
+// keeps the objects ticked by the animation timer. Host-specific operations answer
+// DM_ECODE_NOTIMPL here; the host supplies them.
 #pragma once
 
 #include "DMListT.h"

@@ -45,7 +45,7 @@ public:
 
 protected:
     // The tree sees the key first; the flag stays as it left it. Enter and Esc it did not use
-    // press the control with id 1 or 2.
+    // press the control with id IDOK or IDCANCEL.
     void OnKeyDown(UINT vk, LPARAM lParam);
 
     int m_nResult;
