@@ -103,7 +103,7 @@ TEST(DMBitmapImpl, InitAndPixelAccess)
     EXPECT_EQ(0xFFFFFFFFu, b->GetPixel(0, 0).ToDWORD());
     EXPECT_FALSE(b->SetPixel(0, 0, 0x12345678));
 
-    ASSERT_EQ(0, b->Init(2, 2, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(2, 2, nullptr));
     EXPECT_EQ(16, b->GetByteCount());
     EXPECT_EQ(8, b->GetStride());
     const BYTE zeros[16] = {};
@@ -125,10 +125,10 @@ TEST(DMBitmapImpl, InitAndPixelAccess)
 
     // Init with bits copies them; rows run top-down.
     const DWORD px[6] = {1, 2, 3, 4, 5, 6};
-    ASSERT_EQ(0, b->Init(3, 2, px));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(3, 2, px));
     EXPECT_EQ(3u, b->GetPixel(2, 0).ToDWORD());
     EXPECT_EQ(4u, b->GetPixel(0, 1).ToDWORD());
-    EXPECT_EQ(1, b->RestoreBackup());
+    EXPECT_EQ(DM_ECODE_FAIL, b->RestoreBackup());
 }
 
 TEST(DMBitmapImpl, RefusedInitLeavesTheBitmapEmpty)
@@ -140,13 +140,13 @@ TEST(DMBitmapImpl, RefusedInitLeavesTheBitmapEmpty)
     for (Case c : {Case{0, 5}, Case{5, 0}, Case{-2, 3}, Case{65536, 65536}, Case{0x40000001, 1}}) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         BitmapPtr b = NewBitmap();
-        ASSERT_EQ(0, b->Init(4, 4, nullptr));
-        EXPECT_EQ(1, b->Init(c.w, c.h, nullptr));
+        ASSERT_EQ(DM_ECODE_OK, b->Init(4, 4, nullptr));
+        EXPECT_EQ(DM_ECODE_FAIL, b->Init(c.w, c.h, nullptr));
         ExpectEmpty(b.get());
-        EXPECT_EQ(1, b->SaveToFile(TempFile(L"refused.bmp").c_str()));
+        EXPECT_EQ(DM_ECODE_FAIL, b->SaveToFile(TempFile(L"refused.bmp").c_str()));
     }
     BitmapPtr b = NewBitmap();
-    EXPECT_EQ(1, b->InitFromFrame(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->InitFromFrame(nullptr));
     ExpectEmpty(b.get());
 }
 
@@ -172,13 +172,13 @@ TEST(DMBitmapImpl, HslTable)
         SCOPED_TRACE(testing::Message() << "H " << c.h << " S " << c.s << " L " << c.l << " on " << (int)c.r
                                         << "," << (int)c.g << "," << (int)c.b);
         BitmapPtr b = NewBitmap();
-        ASSERT_EQ(0, b->Init(3, 2, nullptr));
+        ASSERT_EQ(DM_ECODE_OK, b->Init(3, 2, nullptr));
         DMColorValue px;
         px.SetRGBA(c.r, c.g, c.b, 0xC8);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 b->SetPixel(x, y, px);
-        ASSERT_EQ(0, b->AdjustHsl(c.h, c.s, c.l, nullptr));
+        ASSERT_EQ(DM_ECODE_OK, b->AdjustHsl(c.h, c.s, c.l, nullptr));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x) {
                 DMColorValue got = b->GetPixel(x, y);
@@ -193,24 +193,24 @@ TEST(DMBitmapImpl, HslTable)
 TEST(DMBitmapImpl, HslGreyNoChangeAndRefusals)
 {
     BitmapPtr b = NewBitmap();
-    EXPECT_EQ(1, b->AdjustHsl(10, 100, 100, nullptr)) << "no pixels";
-    ASSERT_EQ(0, b->Init(4, 1, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->AdjustHsl(10, 100, 100, nullptr)) << "no pixels";
+    ASSERT_EQ(DM_ECODE_OK, b->Init(4, 1, nullptr));
     const DWORD colours[4] = {0xFFC86432, 0x8040A0F0, 0x00000000, 0xFF123456};
     for (int x = 0; x < 4; ++x)
         b->SetPixel(x, 0, colours[x]);
 
-    EXPECT_EQ(0, b->AdjustHsl(0, 100, 100, nullptr)) << "nothing to do";
+    EXPECT_EQ(DM_ECODE_OK, b->AdjustHsl(0, 100, 100, nullptr)) << "nothing to do";
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(colours[x], b->GetPixel(x, 0).ToDWORD());
-    EXPECT_EQ(1, b->AdjustHsl(0, -1, 100, nullptr));
-    EXPECT_EQ(1, b->AdjustHsl(0, 100, -1, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->AdjustHsl(0, -1, 100, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->AdjustHsl(0, 100, -1, nullptr));
     RECT outside = {10, 0, 20, 1};
-    EXPECT_EQ(1, b->AdjustHsl(30, 100, 100, &outside));
+    EXPECT_EQ(DM_ECODE_FAIL, b->AdjustHsl(30, 100, 100, &outside));
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(colours[x], b->GetPixel(x, 0).ToDWORD());
 
     // Saturation 0: grey from each pixel's lightness (max + min) / 2, alpha kept.
-    ASSERT_EQ(0, b->AdjustHsl(0, 0, 100, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, b->AdjustHsl(0, 0, 100, nullptr));
     for (int x = 0; x < 4; ++x) {
         DMColorValue before(colours[x]), got = b->GetPixel(x, 0);
         int mx = std::max(before.r, std::max(before.g, before.b));
@@ -225,13 +225,13 @@ TEST(DMBitmapImpl, HslGreyNoChangeAndRefusals)
 TEST(DMBitmapImpl, HslOnAPartTouchesOnlyThePart)
 {
     BitmapPtr b = NewBitmap();
-    ASSERT_EQ(0, b->Init(4, 3, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(4, 3, nullptr));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             b->SetPixel(x, y, 0xFFFF0000);
     // Reaches past the right and bottom edges: clipped to (2, 1, 4, 3).
     RECT part = {2, 1, 9, 9};
-    ASSERT_EQ(0, b->AdjustHsl(120, 100, 100, &part));
+    ASSERT_EQ(DM_ECODE_OK, b->AdjustHsl(120, 100, 100, &part));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             bool inside = x >= 2 && y >= 1;
@@ -242,15 +242,15 @@ TEST(DMBitmapImpl, HslOnAPartTouchesOnlyThePart)
 TEST(DMBitmapImpl, SetAlphaWholeAndPart)
 {
     BitmapPtr b = NewBitmap();
-    EXPECT_EQ(0, b->SetAlpha(7, nullptr)) << "no pixels: nothing happens";
-    ASSERT_EQ(0, b->Init(3, 3, nullptr));
+    EXPECT_EQ(DM_ECODE_OK, b->SetAlpha(7, nullptr)) << "no pixels: nothing happens";
+    ASSERT_EQ(DM_ECODE_OK, b->Init(3, 3, nullptr));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             b->SetPixel(x, y, 0x10203040);
-    EXPECT_EQ(0, b->SetAlpha(0xAA, nullptr));
+    EXPECT_EQ(DM_ECODE_OK, b->SetAlpha(0xAA, nullptr));
     EXPECT_EQ(0xAA203040u, b->GetPixel(2, 2).ToDWORD());
     RECT part = {-5, 1, 2, 2};   // clipped to (0, 1, 2, 2)
-    EXPECT_EQ(0, b->SetAlpha(0x01, &part));
+    EXPECT_EQ(DM_ECODE_OK, b->SetAlpha(0x01, &part));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ((y == 1 && x < 2) ? 0x01203040u : 0xAA203040u, b->GetPixel(x, y).ToDWORD());
@@ -266,20 +266,20 @@ void FillAlphaPattern(IDMBitmap* b)
 TEST(DMBitmapImpl, SaveAndRestoreAlpha)
 {
     BitmapPtr b = NewBitmap();
-    ASSERT_EQ(0, b->Init(5, 4, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(5, 4, nullptr));
     FillAlphaPattern(b.get());
     std::vector<BYTE> before((BYTE*)b->GetBits(), (BYTE*)b->GetBits() + b->GetByteCount());
 
-    EXPECT_EQ(0, b->SaveAlpha(nullptr));
+    EXPECT_EQ(DM_ECODE_OK, b->SaveAlpha(nullptr));
     b->SetAlpha(0, nullptr);
-    EXPECT_EQ(0, b->RestoreAlpha());
+    EXPECT_EQ(DM_ECODE_OK, b->RestoreAlpha());
     EXPECT_EQ(0, memcmp(before.data(), b->GetBits(), before.size())) << "every alpha byte back, colours untouched";
 
     // A part: only the A bytes of the saved rect come back.
     RECT part = {1, 1, 3, 4};
-    EXPECT_EQ(0, b->SaveAlpha(&part));
+    EXPECT_EQ(DM_ECODE_OK, b->SaveAlpha(&part));
     b->SetAlpha(0x33, nullptr);
-    EXPECT_EQ(0, b->RestoreAlpha());
+    EXPECT_EQ(DM_ECODE_OK, b->RestoreAlpha());
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) {
             bool inside = x >= 1 && x < 3 && y >= 1;
@@ -300,14 +300,14 @@ TEST(DMBitmapImpl, AlphaSlotStaticBufferAndHeapBlock)
     for (Case c : {Case{300, 200, true}, Case{400, 200, false}}) {
         SCOPED_TRACE(c.w);
         BitmapPtr b = NewBitmap();
-        ASSERT_EQ(0, b->Init(c.w, c.h, nullptr));
+        ASSERT_EQ(DM_ECODE_OK, b->Init(c.w, c.h, nullptr));
         b->SetAlpha(0x77, nullptr);
-        ASSERT_EQ(0, b->SaveAlpha(nullptr));
+        ASSERT_EQ(DM_ECODE_OK, b->SaveAlpha(nullptr));
         b->SetAlpha(0x00, nullptr);
-        ASSERT_EQ(0, b->RestoreAlpha());
+        ASSERT_EQ(DM_ECODE_OK, b->RestoreAlpha());
         EXPECT_EQ(0x77, AlphaAt(b.get(), c.w - 1, c.h - 1));
         b->SetAlpha(0x11, nullptr);
-        ASSERT_EQ(0, b->RestoreAlpha());
+        ASSERT_EQ(DM_ECODE_OK, b->RestoreAlpha());
         EXPECT_EQ(c.restoresTwice ? 0x77 : 0x11, AlphaAt(b.get(), 0, 0));
         EXPECT_EQ(c.restoresTwice ? 0x77 : 0x11, AlphaAt(b.get(), c.w - 1, c.h - 1));
     }
@@ -316,14 +316,14 @@ TEST(DMBitmapImpl, AlphaSlotStaticBufferAndHeapBlock)
 TEST(DMBitmapImpl, AlphaRestoredOntoAnotherBitmapIsClipped)
 {
     BitmapPtr big = NewBitmap(), small = NewBitmap();
-    ASSERT_EQ(0, big->Init(6, 6, nullptr));
-    ASSERT_EQ(0, small->Init(3, 3, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, big->Init(6, 6, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, small->Init(3, 3, nullptr));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             big->SetPixel(x, y, DMColorValue((DWORD)(y * 16 + x) << 24));
     RECT part = {1, 1, 5, 5};
-    ASSERT_EQ(0, big->SaveAlpha(&part));
-    ASSERT_EQ(0, small->RestoreAlpha());
+    ASSERT_EQ(DM_ECODE_OK, big->SaveAlpha(&part));
+    ASSERT_EQ(DM_ECODE_OK, small->RestoreAlpha());
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
             BYTE want = (x >= 1 && y >= 1) ? (BYTE)(y * 16 + x) : 0;
@@ -334,16 +334,16 @@ TEST(DMBitmapImpl, AlphaRestoredOntoAnotherBitmapIsClipped)
 TEST(DMBitmapImpl, BmpFileReadBack)
 {
     BitmapPtr b = NewBitmap();
-    EXPECT_EQ(1, b->SaveToFile(TempFile(L"empty.bmp").c_str())) << "no pixels";
-    ASSERT_EQ(0, b->Init(2, 3, nullptr));
-    EXPECT_EQ(1, b->SaveToFile(nullptr));
-    EXPECT_EQ(1, b->SaveToFile(L"Z:\\no\\such\\directory\\x.bmp"));
+    EXPECT_EQ(DM_ECODE_FAIL, b->SaveToFile(TempFile(L"empty.bmp").c_str())) << "no pixels";
+    ASSERT_EQ(DM_ECODE_OK, b->Init(2, 3, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->SaveToFile(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->SaveToFile(L"Z:\\no\\such\\directory\\x.bmp"));
 
     const DWORD px[6] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF102030, 0xFF000000};
     for (int i = 0; i < 6; ++i)
         b->SetPixel(i % 2, i / 2, px[i]);
     std::wstring path = TempFile(L"2x3.bmp");
-    ASSERT_EQ(0, b->SaveToFile(path.c_str()));
+    ASSERT_EQ(DM_ECODE_OK, b->SaveToFile(path.c_str()));
 
     Bytes file = ReadAll(path);
     ASSERT_EQ(78u, file.size());
@@ -365,15 +365,15 @@ TEST(DMBitmapImpl, BmpFileReadBack)
     // The imaging component reads the file back as the same 2 x 3 image.
     CoInitialize(nullptr);
     DMImgDecoderImpl decoder;
-    ASSERT_EQ(0, decoder.LoadFromFile(path.c_str()));
+    ASSERT_EQ(DM_ECODE_OK, decoder.LoadFromFile(path.c_str()));
     IDMImgFrame* frame = nullptr;
-    ASSERT_EQ(0, decoder.GetFrame(0, &frame));
+    ASSERT_EQ(DM_ECODE_OK, decoder.GetFrame(0, &frame));
     UINT w = 0, h = 0;
-    ASSERT_EQ(0, frame->GetSize(&w, &h));
+    ASSERT_EQ(DM_ECODE_OK, frame->GetSize(&w, &h));
     EXPECT_EQ(2u, w);
     EXPECT_EQ(3u, h);
     DWORD back[6] = {};
-    EXPECT_EQ(0, frame->CopyPixels((BYTE*)back, sizeof(back), 8, nullptr));
+    EXPECT_EQ(DM_ECODE_OK, frame->CopyPixels((BYTE*)back, sizeof(back), 8, nullptr));
     frame->Release();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(px[i] & 0xFFFFFF, back[i] & 0xFFFFFF) << i;
@@ -389,7 +389,7 @@ class BitmapLoad : public DecoderApp
 TEST_F(BitmapLoad, PngFromFileIsPremultiplied)
 {
     BitmapPtr b = NewBitmap();
-    ASSERT_EQ(0, b->LoadFromFile(Image("pixels.png").c_str(), L"PNG"));
+    ASSERT_EQ(DM_ECODE_OK, b->LoadFromFile(Image("pixels.png").c_str(), L"PNG"));
     EXPECT_EQ(2, b->GetWidth());
     EXPECT_EQ(2, b->GetHeight());
     EXPECT_EQ(8, b->GetStride());
@@ -403,7 +403,7 @@ TEST_F(BitmapLoad, GifFromMemoryKeepsFrameZero)
     Bytes gif = ReadAll(Image("delays.gif"));
     ASSERT_FALSE(gif.empty());
     BitmapPtr b = NewBitmap();
-    ASSERT_EQ(0, b->LoadFromMemory(gif.data(), (int)gif.size(), L"GIF"));
+    ASSERT_EQ(DM_ECODE_OK, b->LoadFromMemory(gif.data(), (int)gif.size(), L"GIF"));
     EXPECT_EQ(3, b->GetWidth());
     EXPECT_EQ(2, b->GetHeight());
     EXPECT_EQ(0xFFFF0000u, b->GetPixel(2, 1).ToDWORD()) << "the first frame is red";
@@ -413,17 +413,17 @@ TEST_F(BitmapLoad, FailedLoadsLeaveTheBitmapEmpty)
 {
     Bytes junk(64, 0x42);
     BitmapPtr b = NewBitmap();
-    ASSERT_EQ(0, b->Init(2, 2, nullptr));
-    EXPECT_EQ(1, b->LoadFromMemory(junk.data(), (int)junk.size(), L"PNG"));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(2, 2, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->LoadFromMemory(junk.data(), (int)junk.size(), L"PNG"));
     ExpectEmpty(b.get());
-    ASSERT_EQ(0, b->Init(2, 2, nullptr));
-    EXPECT_EQ(1, b->LoadFromMemory(nullptr, 10, L"PNG"));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(2, 2, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->LoadFromMemory(nullptr, 10, L"PNG"));
     ExpectEmpty(b.get());
-    ASSERT_EQ(0, b->Init(2, 2, nullptr));
-    EXPECT_EQ(1, b->LoadFromFile(L"no-such-image.png", L"PNG"));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(2, 2, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->LoadFromFile(L"no-such-image.png", L"PNG"));
     ExpectEmpty(b.get());
-    ASSERT_EQ(0, b->Init(2, 2, nullptr));
-    EXPECT_EQ(1, b->LoadFromFile(nullptr, L"PNG"));
+    ASSERT_EQ(DM_ECODE_OK, b->Init(2, 2, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, b->LoadFromFile(nullptr, L"PNG"));
     ExpectEmpty(b.get());
 }
 
@@ -433,7 +433,7 @@ TEST(BitmapLoadWithoutDecoder, AnswersFailure)
     BitmapPtr b = NewBitmap();
     Bytes png = ReadAll(Image("pixels.png"));
     ASSERT_FALSE(png.empty());
-    EXPECT_EQ(1, b->LoadFromMemory(png.data(), (int)png.size(), L"PNG"));
+    EXPECT_EQ(DM_ECODE_FAIL, b->LoadFromMemory(png.data(), (int)png.size(), L"PNG"));
     ExpectEmpty(b.get());
 }
 

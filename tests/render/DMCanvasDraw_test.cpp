@@ -57,14 +57,14 @@ TEST_F(CanvasDraw, FillSolidRectBlendsThePremultipliedColour)
         RECT all = {0, 0, 12, 10};
         c->ClearRect(&all, DMColorValue(k.background));
         RECT rc = {2, 3, 9, 7};
-        ASSERT_EQ(0, c->FillSolidRect(&rc, DMColorValue(k.colour)));
+        ASSERT_EQ(DM_ECODE_OK, c->FillSolidRect(&rc, DMColorValue(k.colour)));
         EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == (In(rc, x, y) ? k.inside : k.background); }))
             << std::hex << k.colour << " over " << k.background;
     }
     IDMCanvas* c = Make(4, 4);
     RECT empty = {2, 2, 2, 4};
-    EXPECT_EQ(1, c->FillSolidRect(&empty, DMColorValue(0xFFFFFFFF)));
-    EXPECT_EQ(1, c->FillSolidRect(nullptr, DMColorValue(0xFFFFFFFF)));
+    EXPECT_EQ(DM_ECODE_FAIL, c->FillSolidRect(&empty, DMColorValue(0xFFFFFFFF)));
+    EXPECT_EQ(DM_ECODE_FAIL, c->FillSolidRect(nullptr, DMColorValue(0xFFFFFFFF)));
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0; }));
     EXPECT_EQ(0, SaveDepth(c));
 }
@@ -76,7 +76,7 @@ TEST_F(CanvasDraw, FillSolidRectFollowsViewportAndClip)
     RECT clip = {0, 0, 4, 4};
     c->PushClipRect(&clip);
     RECT rc = {-5, -5, 15, 15};
-    ASSERT_EQ(0, c->FillSolidRect(&rc, DMColorValue(0xFF00FF00)));
+    ASSERT_EQ(DM_ECODE_OK, c->FillSolidRect(&rc, DMColorValue(0xFF00FF00)));
     RECT bits = {5, 5, 9, 9};
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == (In(bits, x, y) ? 0xFF00FF00u : 0u); }));
     c->PopClip();
@@ -98,7 +98,7 @@ TEST_F(CanvasDraw, RectangleOutlineLeavesTheInsideUntouched)
         if (k.pen != 0xFF000000)
             SelectPen(c, k.pen, 1);
         RECT rc = {2, 2, 10, 9};
-        ASSERT_EQ(0, c->DrawRectangle(&rc));
+        ASSERT_EQ(DM_ECODE_OK, c->DrawRectangle(&rc));
         RECT inner = {3, 3, 9, 8};
         EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
             bool border = In(rc, x, y) && !In(inner, x, y);
@@ -119,7 +119,7 @@ TEST_F(CanvasDraw, CurvedOutlinesStayOnTheirRing)
         RECT rc = {10, 10, 50, 50};
         POINT corner = {12, 12};
         int err = op == 0 ? c->DrawEllipse(&rc) : op == 1 ? c->DrawRoundRect(&rc, &corner) : c->DrawArc(&rc, 0, 360);
-        ASSERT_EQ(0, err) << op;
+        ASSERT_EQ(DM_ECODE_OK, err) << op;
         int drawn = 0;
         EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
             if (v == 0x40102030u)
@@ -132,14 +132,14 @@ TEST_F(CanvasDraw, CurvedOutlinesStayOnTheirRing)
         EXPECT_GT(drawn, 100) << op;
         EXPECT_EQ(0x40102030u, Px(c, 30, 30));
     }
-    EXPECT_EQ(1, c->DrawRoundRect(&all, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawRoundRect(&all, nullptr));
 }
 
 TEST_F(CanvasDraw, ArcOfAQuarterDrawsTheLowerRightQuarter)
 {
     IDMCanvas* c = Make(100, 100);
     RECT rc = {0, 0, 100, 100};
-    ASSERT_EQ(0, c->DrawArc(&rc, 0, 90));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawArc(&rc, 0, 90));
     int drawn = 0;
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
         if (v == 0)
@@ -159,7 +159,7 @@ TEST_F(CanvasDraw, FillsUseTheBrushAlpha)
     SelectBrush(c, 0x80FF0000);
 
     RECT rc = {10, 20, 30, 40};
-    ASSERT_EQ(0, c->FillRectangle(&rc));
+    ASSERT_EQ(DM_ECODE_OK, c->FillRectangle(&rc));
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
         RECT inner = {10, 20, 29, 39};   // without a pen the right and bottom edges stay out
         if (In(inner, x, y))
@@ -169,44 +169,44 @@ TEST_F(CanvasDraw, FillsUseTheBrushAlpha)
 
     c->ClearRect(&all, DMColorValue(0));
     RECT el = {20, 20, 80, 60};
-    ASSERT_EQ(0, c->FillEllipse(&el));
+    ASSERT_EQ(DM_ECODE_OK, c->FillEllipse(&el));
     EXPECT_EQ(0x80800000u, Px(c, 50, 40));
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == 0u || (v == 0x80800000u && In(el, x, y)); }));
 
     c->ClearRect(&all, DMColorValue(0));
     POINT corner = {20, 20};
-    ASSERT_EQ(0, c->FillRoundRect(&el, &corner));
+    ASSERT_EQ(DM_ECODE_OK, c->FillRoundRect(&el, &corner));
     EXPECT_EQ(0x80800000u, Px(c, 50, 40));
     EXPECT_EQ(0u, Px(c, 20, 20)) << "the rounded corner stays out";
 
     c->ClearRect(&all, DMColorValue(0));
     SelectBrush(c, 0xFF00FF00);
-    ASSERT_EQ(0, c->FillPie(&all, 0, 90));
+    ASSERT_EQ(DM_ECODE_OK, c->FillPie(&all, 0, 90));
     EXPECT_EQ(0xFF00FF00u, Px(c, 75, 75));
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == 0u || (v == 0xFF00FF00u && x >= 49 && y >= 49); }));
 }
 
-TEST_F(CanvasDraw, ShapesOutsideTheClipAnswerOne)
+TEST_F(CanvasDraw, ShapesOutsideTheClipFail)
 {
     IDMCanvas* c = Make(20, 20);
     RECT clip = {0, 0, 10, 10};
     c->PushClipRect(&clip);
     RECT away = {12, 12, 18, 18};
     POINT corner = {2, 2};
-    EXPECT_EQ(1, c->DrawRectangle(&away));
-    EXPECT_EQ(1, c->FillRectangle(&away));
-    EXPECT_EQ(1, c->DrawRoundRect(&away, &corner));
-    EXPECT_EQ(1, c->FillRoundRect(&away, &corner));
-    EXPECT_EQ(1, c->DrawEllipse(&away));
-    EXPECT_EQ(1, c->FillEllipse(&away));
-    EXPECT_EQ(1, c->DrawArc(&away, 0, 90));
-    EXPECT_EQ(1, c->FillPie(&away, 0, 90));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawRectangle(&away));
+    EXPECT_EQ(DM_ECODE_FAIL, c->FillRectangle(&away));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawRoundRect(&away, &corner));
+    EXPECT_EQ(DM_ECODE_FAIL, c->FillRoundRect(&away, &corner));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawEllipse(&away));
+    EXPECT_EQ(DM_ECODE_FAIL, c->FillEllipse(&away));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawArc(&away, 0, 90));
+    EXPECT_EQ(DM_ECODE_FAIL, c->FillPie(&away, 0, 90));
     POINT line[] = {{15, 15}, {18, 15}};
-    EXPECT_EQ(1, c->Polyline(line, 2));
-    EXPECT_EQ(1, c->TextOut(L"x", -1, 15, 15));
-    EXPECT_EQ(1, c->DrawRectangle(nullptr));
-    EXPECT_EQ(1, c->Polyline(nullptr, 2));
-    EXPECT_EQ(1, c->Polyline(line, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, c->Polyline(line, 2));
+    EXPECT_EQ(DM_ECODE_FAIL, c->TextOut(L"x", -1, 15, 15));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawRectangle(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->Polyline(nullptr, 2));
+    EXPECT_EQ(DM_ECODE_FAIL, c->Polyline(line, 0));
     c->PopClip();
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0; }));
     EXPECT_EQ(0, SaveDepth(c));
@@ -217,7 +217,7 @@ TEST_F(CanvasDraw, PolylineDrawsWithinItsWidenedBox)
     IDMCanvas* c = Make(30, 20);
     SelectPen(c, 0xFFFF0000, 2);
     POINT line[] = {{10, 10}, {20, 10}};
-    ASSERT_EQ(0, c->Polyline(line, 2));
+    ASSERT_EQ(DM_ECODE_OK, c->Polyline(line, 2));
     RECT box = {8, 8, 22, 12};
     int drawn = 0;
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
@@ -251,9 +251,9 @@ TEST_F(CanvasDraw, SurfaceThatCannotBeMadeDrawsNothing)
     };
     int i = 0;
     for (Op op : ops) {
-        ASSERT_EQ(0, c->PushClipRect(&clip));
+        ASSERT_EQ(DM_ECODE_OK, c->PushClipRect(&clip));
         int depth = SaveDepth(c);
-        EXPECT_EQ(1, op(c, &huge, &corner)) << "op " << i;
+        EXPECT_EQ(DM_ECODE_FAIL, op(c, &huge, &corner)) << "op " << i;
         EXPECT_EQ(depth, SaveDepth(c)) << "op " << i;
         c->PopClip();
         RECT box = {};
@@ -274,22 +274,22 @@ TEST_F(CanvasDraw, ClearRectReplacesPixelsWithTheRawValue)
     RECT clip = {0, 0, 5, 5};
     c->PushClipRect(&clip);
     RECT rc = {2, 2, 8, 8};
-    ASSERT_EQ(0, c->ClearRect(&rc, DMColorValue(0x80FF0000)));   // not premultiplied
+    ASSERT_EQ(DM_ECODE_OK, c->ClearRect(&rc, DMColorValue(0x80FF0000))); // not premultiplied
     RECT bits = {3, 3, 6, 6};
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == (In(bits, x, y) ? 0x80FF0000u : 0xFFFFFFFFu); }));
     c->PopClip();
 
     RECT wide = {-1, -1, 9, 9};
-    ASSERT_EQ(0, c->ClearRect(&wide, DMColorValue(0)));
+    ASSERT_EQ(DM_ECODE_OK, c->ClearRect(&wide, DMColorValue(0)));
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0; })) << "fully transparent, alpha included";
 
     c->FillSolidRect(&wide, DMColorValue(0xFF00FF00));
     RECT flat = {2, 2, 2, 8};
-    EXPECT_EQ(0, c->ClearRect(&flat, DMColorValue(0)));
+    EXPECT_EQ(DM_ECODE_OK, c->ClearRect(&flat, DMColorValue(0)));
     RECT inverted = {5, 5, 2, 8};
-    EXPECT_EQ(0, c->ClearRect(&inverted, DMColorValue(0)));
+    EXPECT_EQ(DM_ECODE_OK, c->ClearRect(&inverted, DMColorValue(0)));
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0xFF00FF00u; }));
-    EXPECT_EQ(1, c->ClearRect(nullptr, DMColorValue(0)));
+    EXPECT_EQ(DM_ECODE_FAIL, c->ClearRect(nullptr, DMColorValue(0)));
 }
 
 TEST_F(CanvasDraw, GradientFillWritesVertexColoursAsGiven)
@@ -297,10 +297,10 @@ TEST_F(CanvasDraw, GradientFillWritesVertexColoursAsGiven)
     IDMCanvas* c = Make(16, 8);
     RECT rc = {0, 0, 16, 8};
     // Alpha 255: straight onto the canvas, vertex alpha written without premultiplying.
-    ASSERT_EQ(0, c->GradientFill(DMColorValue(0x80FF0000), DMColorValue(0x80FF0000), &rc, true));
+    ASSERT_EQ(DM_ECODE_OK, c->GradientFill(DMColorValue(0x80FF0000), DMColorValue(0x80FF0000), &rc, true));
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0x80FF0000u; }));
 
-    ASSERT_EQ(0, c->GradientFill(DMColorValue(0xFFFF0000), DMColorValue(0xFF0000FF), &rc, false));
+    ASSERT_EQ(DM_ECODE_OK, c->GradientFill(DMColorValue(0xFFFF0000), DMColorValue(0xFF0000FF), &rc, false));
     EXPECT_EQ(0xFFFF0000u, Px(c, 0, 5));
     int lastRed = 256;
     for (int x = 0; x < 16; ++x) {
@@ -314,7 +314,7 @@ TEST_F(CanvasDraw, GradientFillWritesVertexColoursAsGiven)
     }
     EXPECT_LT(lastRed, 32);
 
-    ASSERT_EQ(0, c->GradientFill(DMColorValue(0xFF00FF00), DMColorValue(0xFF000000), &rc, true));
+    ASSERT_EQ(DM_ECODE_OK, c->GradientFill(DMColorValue(0xFF00FF00), DMColorValue(0xFF000000), &rc, true));
     EXPECT_EQ(0xFF00FF00u, Px(c, 9, 0));
     EXPECT_EQ(Px(c, 0, 6), Px(c, 15, 6)) << "vertical: rows are uniform";
     EXPECT_LT((Px(c, 0, 7) >> 8) & 0xFF, 64u);
@@ -322,9 +322,9 @@ TEST_F(CanvasDraw, GradientFillWritesVertexColoursAsGiven)
     // Below 255 the gradient is blended on.
     IDMCanvas* d = Make(8, 8);
     RECT part = {2, 2, 6, 6};
-    ASSERT_EQ(0, d->GradientFill(DMColorValue(0xFFFFFFFF), DMColorValue(0xFFFFFFFF), &part, false, 128));
+    ASSERT_EQ(DM_ECODE_OK, d->GradientFill(DMColorValue(0xFFFFFFFF), DMColorValue(0xFFFFFFFF), &part, false, 128));
     EXPECT_TRUE(AllPixels(d, [&](int x, int y, DWORD v) { return v == (In(part, x, y) ? 0x80808080u : 0u); }));
-    EXPECT_EQ(1, d->GradientFill(DMColorValue(0), DMColorValue(0), nullptr, false));
+    EXPECT_EQ(DM_ECODE_FAIL, d->GradientFill(DMColorValue(0), DMColorValue(0), nullptr, false));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,7 +378,7 @@ TEST_F(CanvasDraw, DrawTextTouchesOnlyItsPlacementWithFullAlpha)
         c->SetTextColor(DMColorValue(k.colour));
         RECT rc = {10, 10, 190, 70};
         RECT placed = Placement(c, L"Hello, Wg", rc, k.format);
-        ASSERT_EQ(0, c->DrawText(L"Hello, Wg", -1, &rc, k.format, k.alpha));
+        ASSERT_EQ(DM_ECODE_OK, c->DrawText(L"Hello, Wg", -1, &rc, k.format, k.alpha));
         int drawn = 0;
         EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
             if (v == 0)
@@ -400,7 +400,7 @@ TEST_F(CanvasDraw, DrawTextKeepsAnOpaqueBackgroundOpaque)
     c->SetTextColor(DMColorValue(0xFFFFFFFF));
     RECT rc = {0, 0, 120, 40};
     RECT placed = Placement(c, L"Quick", rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    ASSERT_EQ(0, c->DrawText(L"Quick", 5, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawText(L"Quick", 5, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE));
     int drawn = 0;
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
         if (v == 0xFF3060A0u)
@@ -415,16 +415,16 @@ TEST_F(CanvasDraw, DrawTextEdgeCases)
 {
     IDMCanvas* c = Make(100, 30);
     RECT rc = {0, 0, 100, 30};
-    EXPECT_EQ(1, c->DrawText(L"", -1, &rc, 0));
-    EXPECT_EQ(1, c->DrawText(L"abc", 0, &rc, 0));
-    EXPECT_EQ(1, c->DrawText(nullptr, -1, &rc, 0));
-    EXPECT_EQ(1, c->DrawText(L"abc", -1, nullptr, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(L"", -1, &rc, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(L"abc", 0, &rc, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(nullptr, -1, &rc, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(L"abc", -1, nullptr, 0));
     RECT flat = {0, 0, 0, 30};
-    EXPECT_EQ(1, c->DrawText(L"abc", -1, &flat, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(L"abc", -1, &flat, 0));
 
     // DT_CALCRECT only measures: the rect gets the text's size, the canvas stays clear.
     RECT calc = {5, 5, 100, 30};
-    ASSERT_EQ(0, c->DrawText(L"abc", -1, &calc, DT_CALCRECT | DT_SINGLELINE));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawText(L"abc", -1, &calc, DT_CALCRECT | DT_SINGLELINE));
     SIZE sz = {};
     c->MeasureText(L"abc", -1, &sz);
     EXPECT_EQ(5 + sz.cx, calc.right);
@@ -432,8 +432,8 @@ TEST_F(CanvasDraw, DrawTextEdgeCases)
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0; }));
     EXPECT_EQ(0, SaveDepth(c));
 
-    EXPECT_EQ(1, c->MeasureText(nullptr, -1, &sz));
-    EXPECT_EQ(1, c->MeasureText(L"abc", -1, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->MeasureText(nullptr, -1, &sz));
+    EXPECT_EQ(DM_ECODE_FAIL, c->MeasureText(L"abc", -1, nullptr));
     SIZE two = {};
     c->MeasureText(L"abcdef", 2, &two);
     SIZE ab = {};
@@ -473,7 +473,7 @@ TEST_F(CanvasDraw, TextOutDrawsInsideItsExtent)
     c->SetTextColor(DMColorValue(0xFF00C000));
     SIZE sz = {};
     c->MeasureText(L"Text", -1, &sz);
-    ASSERT_EQ(0, c->TextOut(L"Text", -1, 7, 5));
+    ASSERT_EQ(DM_ECODE_OK, c->TextOut(L"Text", -1, 7, 5));
     RECT ext = {7, 5, 7 + sz.cx, 5 + sz.cy};
     int drawn = 0;
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
@@ -483,9 +483,9 @@ TEST_F(CanvasDraw, TextOutDrawsInsideItsExtent)
         return Alpha(v) == 0xFF && In(ext, x, y);
     }));
     EXPECT_GT(drawn, 10);
-    EXPECT_EQ(1, c->TextOut(L"", -1, 7, 5));
-    EXPECT_EQ(1, c->TextOut(nullptr, -1, 7, 5));
-    EXPECT_EQ(1, c->TextOut(L"Text", -1, 200, 5)) << "outside the clip box";
+    EXPECT_EQ(DM_ECODE_FAIL, c->TextOut(L"", -1, 7, 5));
+    EXPECT_EQ(DM_ECODE_FAIL, c->TextOut(nullptr, -1, 7, 5));
+    EXPECT_EQ(DM_ECODE_FAIL, c->TextOut(L"Text", -1, 200, 5)) << "outside the clip box";
 }
 
 // The temporary surface of DrawText is bounded: 2,000 x 2,000 pixels draw, one more row or
@@ -497,7 +497,7 @@ TEST_F(CanvasDraw, DrawTextAreaLimit)
     lf.lfHeight = 300;
     wcscpy(lf.lfFaceName, L"Arial");
     IDMFont* big = nullptr;
-    ASSERT_EQ(0, render.CreateFont(&lf, &big));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateFont(&lf, &big));
     c->SelectObject(big);
     big->Release();
 
@@ -515,10 +515,10 @@ TEST_F(CanvasDraw, DrawTextAreaLimit)
     ASSERT_GT(m.bottom, 2100);
 
     RECT fits = {0, 0, 2000, 2000};
-    EXPECT_EQ(0, c->DrawText(text.c_str(), -1, &fits, DT_LEFT | DT_TOP));
+    EXPECT_EQ(DM_ECODE_OK, c->DrawText(text.c_str(), -1, &fits, DT_LEFT | DT_TOP));
     EXPECT_FALSE(AllPixels(c, [](int, int, DWORD v) { return v == 0; })) << "the text shows";
     RECT wider = {0, 0, 2001, 2000}, taller = {0, 0, 2000, 2001};
-    EXPECT_EQ(1, c->DrawText(text.c_str(), -1, &wider, DT_LEFT | DT_TOP));
-    EXPECT_EQ(1, c->DrawText(text.c_str(), -1, &taller, DT_LEFT | DT_TOP));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(text.c_str(), -1, &wider, DT_LEFT | DT_TOP));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawText(text.c_str(), -1, &taller, DT_LEFT | DT_TOP));
     EXPECT_EQ(0, SaveDepth(c));
 }

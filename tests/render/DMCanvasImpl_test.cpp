@@ -17,7 +17,7 @@ template<class T>
 T* Current(IDMCanvas* c, int type)
 {
     IDMMetaFile* p = nullptr;
-    EXPECT_EQ(0, c->GetCurrentObject(&p, type));
+    EXPECT_EQ(DM_ECODE_OK, c->GetCurrentObject(&p, type));
     if (p)
         p->Release();   // the canvas still holds one
     return static_cast<T*>(p);
@@ -30,7 +30,7 @@ TEST_F(CanvasState, NewCanvasIsTransparentWithDefaultObjects)
     IDMCanvas* c = Make(10, 10);
     EXPECT_EQ(DMF_CANVAS, c->GetObjectType());
     SIZE sz = {};
-    ASSERT_EQ(0, c->GetSize(&sz));
+    ASSERT_EQ(DM_ECODE_OK, c->GetSize(&sz));
     EXPECT_EQ(10, sz.cx);
     EXPECT_EQ(10, sz.cy);
     int bytes = 0;
@@ -62,7 +62,7 @@ TEST_F(CanvasState, NewCanvasIsTransparentWithDefaultObjects)
     EXPECT_EQ(TRANSPARENT, GetBkMode(c->GetDC()));
 
     IDMRegion* clip = nullptr;
-    ASSERT_EQ(0, c->GetClipRegion(&clip));
+    ASSERT_EQ(DM_ECODE_OK, c->GetClipRegion(&clip));
     ASSERT_NE(nullptr, clip);
     EXPECT_TRUE(clip->IsEmpty());
     clip->Release();
@@ -71,14 +71,14 @@ TEST_F(CanvasState, NewCanvasIsTransparentWithDefaultObjects)
 TEST_F(CanvasState, FactoryMakesCanvasesEvenWithoutPixels)
 {
     IDMCanvas* c = nullptr;
-    ASSERT_EQ(0, render.CreateCanvas(0, 0, &c));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateCanvas(0, 0, &c));
     ASSERT_NE(nullptr, c);
     EXPECT_EQ(DMF_CANVAS, c->GetObjectType());
     SIZE sz = {};
-    EXPECT_EQ(0, c->MeasureText(L"x", 1, &sz));
+    EXPECT_EQ(DM_ECODE_OK, c->MeasureText(L"x", 1, &sz));
     EXPECT_GT(sz.cy, 0);
     c->Release();
-    ASSERT_EQ(0, render.CreateCanvas(3, 2, &c));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateCanvas(3, 2, &c));
     int bytes = 0;
     EXPECT_NE(nullptr, c->GetPixelBits(&bytes));
     EXPECT_EQ(24, bytes);
@@ -90,14 +90,14 @@ TEST_F(CanvasState, SelectObjectSwapsReferencesByKind)
     IDMCanvas* c = Make(4, 4);
     IDMPen* first = nullptr;
     IDMPen* second = nullptr;
-    ASSERT_EQ(0, render.CreatePen(DMColorValue(0xFFFF0000), PS_SOLID, 2, &first));
-    ASSERT_EQ(0, render.CreatePen(DMColorValue(0xFF00FF00), PS_SOLID, 3, &second));
+    ASSERT_EQ(DM_ECODE_OK, render.CreatePen(DMColorValue(0xFFFF0000), PS_SOLID, 2, &first));
+    ASSERT_EQ(DM_ECODE_OK, render.CreatePen(DMColorValue(0xFF00FF00), PS_SOLID, 3, &second));
 
-    EXPECT_EQ(0, c->SelectObject(first));
+    EXPECT_EQ(DM_ECODE_OK, c->SelectObject(first));
     EXPECT_EQ(2, first->GetRefCount());
 
     IDMMetaFile* old = nullptr;
-    EXPECT_EQ(0, c->SelectObject(second, &old));
+    EXPECT_EQ(DM_ECODE_OK, c->SelectObject(second, &old));
     EXPECT_EQ(first, old);                    // handed over with the canvas's reference
     EXPECT_EQ(2, first->GetRefCount());
     EXPECT_EQ(2, second->GetRefCount());
@@ -109,14 +109,14 @@ TEST_F(CanvasState, SelectObjectSwapsReferencesByKind)
 
     IDMRegion* rgn = nullptr;
     render.CreateRegion(&rgn);
-    EXPECT_EQ(1, c->SelectObject(rgn));
+    EXPECT_EQ(DM_ECODE_FAIL, c->SelectObject(rgn));
     EXPECT_EQ(1, rgn->GetRefCount());
     rgn->Release();
-    EXPECT_EQ(1, c->SelectObject(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->SelectObject(nullptr));
 
     IDMMetaFile* out = nullptr;
-    EXPECT_EQ(1, c->GetCurrentObject(&out, DMF_REGION));
-    EXPECT_EQ(1, c->GetCurrentObject(nullptr, DMF_PEN));
+    EXPECT_EQ(DM_ECODE_FAIL, c->GetCurrentObject(&out, DMF_REGION));
+    EXPECT_EQ(DM_ECODE_FAIL, c->GetCurrentObject(nullptr, DMF_PEN));
 }
 
 TEST_F(CanvasState, SelectingAnEmptyBitmapLeavesNoPixelsAndDrawsNothing)
@@ -125,12 +125,12 @@ TEST_F(CanvasState, SelectingAnEmptyBitmapLeavesNoPixelsAndDrawsNothing)
     HBITMAP own = (HBITMAP)GetCurrentObject(c->GetDC(), OBJ_BITMAP);
     IDMBitmap* empty = nullptr;
     render.CreateBitmap(&empty);
-    ASSERT_EQ(0, c->SelectObject(empty));
+    ASSERT_EQ(DM_ECODE_OK, c->SelectObject(empty));
     empty->Release();
     // The old bitmap is not left selected, so it could be deleted.
     EXPECT_NE(own, (HBITMAP)GetCurrentObject(c->GetDC(), OBJ_BITMAP));
     SIZE sz = {1, 1};
-    EXPECT_EQ(0, c->GetSize(&sz));
+    EXPECT_EQ(DM_ECODE_OK, c->GetSize(&sz));
     EXPECT_EQ(0, sz.cx);
     EXPECT_EQ(nullptr, c->GetPixelBits());
     RECT rc = {0, 0, 4, 4};
@@ -148,8 +148,8 @@ TEST_F(CanvasState, ResizeValidatesThePixelSizeFirst)
     IDMCanvas* c = Make(6, 4);
     SetPx(c, 5, 3, 0x12345678);
     for (const Case& k : refused) {
-        EXPECT_EQ(1, c->Resize(k.w, k.h)) << k.w << " x " << k.h;
-        EXPECT_EQ(1, c->SetSize(k.w, k.h)) << k.w << " x " << k.h;
+        EXPECT_EQ(DM_ECODE_FAIL, c->Resize(k.w, k.h)) << k.w << " x " << k.h;
+        EXPECT_EQ(DM_ECODE_FAIL, c->SetSize(k.w, k.h)) << k.w << " x " << k.h;
         SIZE sz = {};
         c->GetSize(&sz);
         ASSERT_EQ(6, sz.cx);
@@ -157,14 +157,14 @@ TEST_F(CanvasState, ResizeValidatesThePixelSizeFirst)
         ASSERT_EQ(0x12345678u, Px(c, 5, 3)) << "kept across a refused resize";
     }
 
-    ASSERT_EQ(0, c->Resize(3, 7));
+    ASSERT_EQ(DM_ECODE_OK, c->Resize(3, 7));
     SIZE sz = {};
     c->GetSize(&sz);
     EXPECT_EQ(3, sz.cx);
     EXPECT_EQ(7, sz.cy);
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0; })) << "content is not kept";
     RECT rc = {0, 0, 3, 7};
-    EXPECT_EQ(0, c->FillSolidRect(&rc, DMColorValue(0xFF00FF00)));
+    EXPECT_EQ(DM_ECODE_OK, c->FillSolidRect(&rc, DMColorValue(0xFF00FF00)));
     EXPECT_EQ(0xFF00FF00u, Px(c, 2, 6));
 }
 
@@ -172,20 +172,20 @@ TEST_F(CanvasState, ZeroSizedCanvasMeasuresTextAndGrowsLater)
 {
     IDMCanvas* c = Make(0, 0);
     SIZE sz = {1, 1};
-    ASSERT_EQ(0, c->GetSize(&sz));
+    ASSERT_EQ(DM_ECODE_OK, c->GetSize(&sz));
     EXPECT_EQ(0, sz.cx);
     EXPECT_EQ(0, sz.cy);
     EXPECT_EQ(nullptr, c->GetPixelBits());
     SIZE text = {};
-    ASSERT_EQ(0, c->MeasureText(L"abc", -1, &text));
+    ASSERT_EQ(DM_ECODE_OK, c->MeasureText(L"abc", -1, &text));
     EXPECT_GT(text.cx, 0);
     EXPECT_GT(text.cy, 0);
 
-    ASSERT_EQ(0, c->Resize(20, 10));
+    ASSERT_EQ(DM_ECODE_OK, c->Resize(20, 10));
     c->GetSize(&sz);
     EXPECT_EQ(20, sz.cx);
     RECT rc = {0, 0, 20, 10};
-    EXPECT_EQ(0, c->FillSolidRect(&rc, DMColorValue(0xFFFF0000)));
+    EXPECT_EQ(DM_ECODE_OK, c->FillSolidRect(&rc, DMColorValue(0xFFFF0000)));
     EXPECT_EQ(0xFFFF0000u, Px(c, 19, 9));
 }
 
@@ -193,13 +193,13 @@ TEST_F(CanvasState, ResizeThatCannotAllocateLeavesNoPixels)
 {
     IDMCanvas* c = Make(6, 4);
     // A byte count just below 2 GB passes the size check but cannot be had in 32 bits.
-    EXPECT_EQ(1, c->Resize(32767, 16384));
+    EXPECT_EQ(DM_ECODE_FAIL, c->Resize(32767, 16384));
     SIZE sz = {1, 1};
     c->GetSize(&sz);
     EXPECT_EQ(0, sz.cx);
     EXPECT_EQ(0, sz.cy);
     EXPECT_EQ(nullptr, c->GetPixelBits());
-    ASSERT_EQ(0, c->Resize(2, 2));
+    ASSERT_EQ(DM_ECODE_OK, c->Resize(2, 2));
     EXPECT_EQ(0u, Px(c, 1, 1));
 }
 
@@ -207,24 +207,24 @@ TEST_F(CanvasState, ClipAndViewportMoveTogether)
 {
     IDMCanvas* c = Make(30, 30);
     POINT prev = {-1, -1};
-    ASSERT_EQ(0, c->OffsetViewportOrg(5, 5, &prev));
+    ASSERT_EQ(DM_ECODE_OK, c->OffsetViewportOrg(5, 5, &prev));
     EXPECT_EQ(0, prev.x);
-    ASSERT_EQ(0, c->OffsetViewportOrg(5, 5, &prev));
+    ASSERT_EQ(DM_ECODE_OK, c->OffsetViewportOrg(5, 5, &prev));
     EXPECT_EQ(5, prev.x);
     EXPECT_EQ(5, prev.y);
     POINT org = {};
-    ASSERT_EQ(0, c->GetViewportOrg(&org));
+    ASSERT_EQ(DM_ECODE_OK, c->GetViewportOrg(&org));
     EXPECT_EQ(10, org.x);
     EXPECT_EQ(10, org.y);
-    EXPECT_EQ(1, c->GetViewportOrg(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->GetViewportOrg(nullptr));
 
     RECT clip = {0, 0, 10, 10};
-    ASSERT_EQ(0, c->PushClipRect(&clip, RGN_AND));
+    ASSERT_EQ(DM_ECODE_OK, c->PushClipRect(&clip, RGN_AND));
     RECT box = {};
     c->GetClipBox(&box);
     EXPECT_TRUE(EqualRect(&box, &clip)) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
     IDMRegion* rgn = nullptr;
-    ASSERT_EQ(0, c->GetClipRegion(&rgn));
+    ASSERT_EQ(DM_ECODE_OK, c->GetClipRegion(&rgn));
     rgn->GetBox(&box);
     EXPECT_TRUE(EqualRect(&box, &clip)) << "the clip region comes back in logical coordinates";
     rgn->Release();
@@ -236,7 +236,7 @@ TEST_F(CanvasState, ClipAndViewportMoveTogether)
 
     // A viewport change under a push is undone by the pop, and the canvas follows.
     c->OffsetViewportOrg(3, 3);
-    ASSERT_EQ(0, c->PopClip());
+    ASSERT_EQ(DM_ECODE_OK, c->PopClip());
     c->GetViewportOrg(&org);
     EXPECT_EQ(10, org.x);
     EXPECT_EQ(10, org.y);
@@ -244,10 +244,10 @@ TEST_F(CanvasState, ClipAndViewportMoveTogether)
     RECT whole = {-10, -10, 20, 20};
     EXPECT_TRUE(EqualRect(&box, &whole));
 
-    ASSERT_EQ(0, c->SetViewportOrg(0, 0, &prev));
+    ASSERT_EQ(DM_ECODE_OK, c->SetViewportOrg(0, 0, &prev));
     EXPECT_EQ(10, prev.x);
-    EXPECT_EQ(1, c->PushClipRect(nullptr));
-    EXPECT_EQ(1, c->PushClipRegion(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->PushClipRect(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->PushClipRegion(nullptr));
 }
 
 TEST_F(CanvasState, ClipRegionsAndClipRectsUseLogicalCoordinates)
@@ -259,12 +259,12 @@ TEST_F(CanvasState, ClipRegionsAndClipRectsUseLogicalCoordinates)
     RECT a = {0, 0, 4, 4}, b = {8, 0, 12, 4};
     rgn->CombineRect(&a, RGN_COPY);
     rgn->CombineRect(&b, RGN_OR);
-    ASSERT_EQ(0, c->PushClipRegion(rgn, RGN_COPY));
+    ASSERT_EQ(DM_ECODE_OK, c->PushClipRegion(rgn, RGN_COPY));
     rgn->Release();
     RECT ex = {2, 0, 3, 4};
-    ASSERT_EQ(0, c->ExcludeClipRect(&ex));
+    ASSERT_EQ(DM_ECODE_OK, c->ExcludeClipRect(&ex));
     RECT in = {0, 0, 12, 3};
-    ASSERT_EQ(0, c->IntersectClipRect(&in));
+    ASSERT_EQ(DM_ECODE_OK, c->IntersectClipRect(&in));
 
     RECT all = {-4, -2, 16, 18};
     c->ClearRect(&all, DMColorValue(0xFF0000FF));
@@ -278,7 +278,7 @@ TEST_F(CanvasState, ClipRegionsAndClipRectsUseLogicalCoordinates)
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == (inside(x, y) ? 0xFF0000FFu : 0u); }));
 
     IDMRegion* back = nullptr;
-    ASSERT_EQ(0, c->GetClipRegion(&back));
+    ASSERT_EQ(DM_ECODE_OK, c->GetClipRegion(&back));
     POINT pt = {9, 1};
     EXPECT_TRUE(back->ContainsPoint(&pt));
     pt = {2, 1};
@@ -295,12 +295,12 @@ TEST_F(CanvasState, SaveAndRestoreCanvasPairTheDCState)
 {
     IDMCanvas* c = Make(8, 8);
     int level = 0;
-    ASSERT_EQ(0, c->SaveCanvas(&level));
+    ASSERT_EQ(DM_ECODE_OK, c->SaveCanvas(&level));
     EXPECT_EQ(1, level);
     c->OffsetViewportOrg(2, 3);
     RECT clip = {0, 0, 2, 2};
     c->PushClipRect(&clip);
-    ASSERT_EQ(0, c->RestoreCanvas(level));
+    ASSERT_EQ(DM_ECODE_OK, c->RestoreCanvas(level));
     POINT org = {-1, -1};
     c->GetViewportOrg(&org);
     EXPECT_EQ(0, org.x);
@@ -318,14 +318,14 @@ TEST_F(CanvasState, AlphaOperationsMoveByTheViewport)
     c->ClearRect(&all, DMColorValue(0xFF102030));
     c->SetViewportOrg(3, 2);
     RECT rc = {0, 0, 2, 2};
-    ASSERT_EQ(0, c->SaveAlpha(&all));
-    ASSERT_EQ(0, c->SetAlpha(0x40, &rc));
+    ASSERT_EQ(DM_ECODE_OK, c->SaveAlpha(&all));
+    ASSERT_EQ(DM_ECODE_OK, c->SetAlpha(0x40, &rc));
     RECT bits = {3, 2, 5, 4};
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == (In(bits, x, y) ? 0x40102030u : 0xFF102030u); }));
-    ASSERT_EQ(0, c->RestoreAlpha());
+    ASSERT_EQ(DM_ECODE_OK, c->RestoreAlpha());
     EXPECT_EQ(0xFF102030u, Px(c, 3, 2));
-    EXPECT_EQ(1, c->SetAlpha(0, nullptr));
-    EXPECT_EQ(1, c->SaveAlpha(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->SetAlpha(0, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->SaveAlpha(nullptr));
 }
 
 TEST_F(CanvasState, CanvasToCanvasCopiesAndBlends)
@@ -335,21 +335,21 @@ TEST_F(CanvasState, CanvasToCanvasCopiesAndBlends)
     RECT all = {0, 0, 4, 4};
     src->ClearRect(&all, DMColorValue(0x80800000));
     RECT to = {2, 2, 6, 6};
-    ASSERT_EQ(0, dst->BitBlt(src, 0, 0, &to));
+    ASSERT_EQ(DM_ECODE_OK, dst->BitBlt(src, 0, 0, &to));
     EXPECT_TRUE(AllPixels(dst, [&](int x, int y, DWORD v) { return v == (In(to, x, y) ? 0x80800000u : 0u); }))
         << "SRCCOPY carries the alpha bytes";
 
     RECT bg = {0, 0, 8, 8};
     dst->ClearRect(&bg, DMColorValue(0xFF0000FF));
     RECT stretched = {0, 0, 8, 8};
-    ASSERT_EQ(0, dst->AlphaBlend(src, &all, &stretched));
+    ASSERT_EQ(DM_ECODE_OK, dst->AlphaBlend(src, &all, &stretched));
     EXPECT_TRUE(AllPixels(dst, [](int, int, DWORD v) { return v == 0xFF80007Fu; }));
 
-    EXPECT_EQ(1, dst->BitBlt(nullptr, 0, 0, &to));
-    EXPECT_EQ(1, dst->BitBlt(src, 0, 0, nullptr));
-    EXPECT_EQ(1, dst->AlphaBlend(src, nullptr, &to));
+    EXPECT_EQ(DM_ECODE_FAIL, dst->BitBlt(nullptr, 0, 0, &to));
+    EXPECT_EQ(DM_ECODE_FAIL, dst->BitBlt(src, 0, 0, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, dst->AlphaBlend(src, nullptr, &to));
     RECT outside = {2, 2, 9, 9};
-    EXPECT_EQ(1, dst->AlphaBlend(src, &outside, &to)) << "a source outside the bitmap fails";
+    EXPECT_EQ(DM_ECODE_FAIL, dst->AlphaBlend(src, &outside, &to)) << "a source outside the bitmap fails";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,11 +363,11 @@ TEST_F(CanvasImages, StretchWithoutRectsDrawsTheWholeBitmapAtTheOrigin)
 {
     IDMCanvas* c = Make(10, 10);
     IDMBitmap* b = CoordBitmap(4, 3);
-    ASSERT_EQ(0, c->DrawBitmap(b, nullptr, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawBitmap(b, nullptr, nullptr));
     RECT at = {0, 0, 4, 3};
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) { return v == (In(at, x, y) ? CoordValue(x, y) : 0u); }));
     EXPECT_EQ(1, b->GetRefCount()) << "the drawing's reference is dropped";
-    EXPECT_EQ(1, c->DrawBitmap(nullptr, nullptr, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawBitmap(nullptr, nullptr, nullptr));
 
     int level = 0;
     c->SaveCanvas(&level);
@@ -381,7 +381,7 @@ TEST_F(CanvasImages, TilePlacesExactlyTheRightCopies)
     IDMBitmap* b = CoordBitmap(16, 16);
     RECT src = {0, 0, 16, 16};
     RECT dst = {2, 3, 42, 23};   // 40 x 20: three columns and two rows, the last ones cut
-    ASSERT_EQ(0, c->DrawBitmap(b, &src, &dst, 0xFF, DEM_TILE));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawBitmap(b, &src, &dst, 0xFF, DEM_TILE));
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
         return v == (In(dst, x, y) ? CoordValue((x - 2) % 16, (y - 3) % 16) : 0u);
     }));
@@ -400,15 +400,15 @@ TEST_F(CanvasImages, TileOfAPartOfTheBitmapAndOtherModes)
     IDMBitmap* b = CoordBitmap(16, 16);
     RECT src = {4, 5, 7, 7};     // 3 x 2
     RECT dst = {0, 0, 10, 5};
-    ASSERT_EQ(0, c->DrawBitmap(b, &src, &dst, 0xFF, 0x00030000 | DEM_TILE)) << "the high bits are not read";
+    ASSERT_EQ(DM_ECODE_OK, c->DrawBitmap(b, &src, &dst, 0xFF, 0x00030000 | DEM_TILE)) << "the high bits are not read";
     EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
         return v == (In(dst, x, y) ? CoordValue(4 + x % 3, 5 + y % 2) : 0u);
     }));
 
     IDMCanvas* c2 = Make(20, 10);
-    EXPECT_EQ(1, c2->DrawBitmap(b, &src, &dst, 0xFF, 2));
+    EXPECT_EQ(DM_ECODE_FAIL, c2->DrawBitmap(b, &src, &dst, 0xFF, 2));
     RECT flat = {4, 5, 4, 7};
-    EXPECT_EQ(1, c2->DrawBitmap(b, &flat, &dst, 0xFF, DEM_TILE));
+    EXPECT_EQ(DM_ECODE_FAIL, c2->DrawBitmap(b, &flat, &dst, 0xFF, DEM_TILE));
     EXPECT_TRUE(AllPixels(c2, [](int, int, DWORD v) { return v == 0; }));
 }
 
@@ -446,7 +446,7 @@ TEST_F(CanvasImages, NineGridMapsEachCell)
     IDMCanvas* c = Make(100, 50);
     IDMBitmap* b = CoordBitmap(30, 30);
     RECT src = {0, 0, 30, 30}, margin = {10, 10, 10, 10}, dst = {0, 0, 100, 50};
-    ASSERT_EQ(0, c->DrawBitmapNine(b, &src, &margin, &dst));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawBitmapNine(b, &src, &margin, &dst));
     const NineCell cells[] = {
         {{0, 0, 10, 10}, 0, 10, 0, 10, true, true},        {{10, 0, 90, 10}, 10, 20, 0, 10, false, true},
         {{90, 0, 100, 10}, 20, 30, 0, 10, true, true},     {{0, 10, 10, 40}, 0, 10, 10, 20, true, false},
@@ -463,7 +463,7 @@ TEST_F(CanvasImages, NineGridTilesEdgesAndCentreButCopiesCorners)
     IDMCanvas* c = Make(60, 40);
     IDMBitmap* b = CoordBitmap(30, 30);
     RECT src = {0, 0, 30, 30}, margin = {10, 10, 10, 10}, dst = {0, 0, 60, 40};
-    ASSERT_EQ(0, c->DrawBitmapNine(b, &src, &margin, &dst, 0xFF, DEM_TILE));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawBitmapNine(b, &src, &margin, &dst, 0xFF, DEM_TILE));
     EXPECT_TRUE(AllPixels(c, [](int x, int y, DWORD v) {
         auto map = [](int d, int size) { return d < 10 ? d : d >= size - 10 ? d - (size - 30) : 10 + (d - 10) % 10; };
         return v == CoordValue(map(x, 60), map(y, 40));
@@ -488,7 +488,7 @@ TEST_F(CanvasImages, NineGridIntoADestinationNarrowerThanTheMargins)
     for (const Case& k : cases) {
         IDMCanvas* c = Make(20, 50);
         RECT src = {0, 0, 30, 30}, margin = {k.left, 10, k.right, 10}, dst = {0, 0, k.width, 50};
-        ASSERT_EQ(0, c->DrawBitmapNine(b, &src, &margin, &dst)) << k.left << "/" << k.right << " into " << k.width;
+        ASSERT_EQ(DM_ECODE_OK, c->DrawBitmapNine(b, &src, &margin, &dst)) << k.left << "/" << k.right << " into " << k.width;
         EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
             if (x >= k.width)
                 return v == 0u;
@@ -506,12 +506,12 @@ TEST_F(CanvasImages, NineGridRefusesMarginsWiderThanTheSource)
     RECT src = {0, 0, 30, 30}, dst = {0, 0, 40, 40};
     const RECT bad[] = {{20, 0, 20, 0}, {0, 16, 0, 15}, {-1, 0, 0, 0}};
     for (const RECT& m : bad)
-        EXPECT_EQ(1, c->DrawBitmapNine(b, &src, &m, &dst));
+        EXPECT_EQ(DM_ECODE_FAIL, c->DrawBitmapNine(b, &src, &m, &dst));
     EXPECT_TRUE(AllPixels(c, [](int, int, DWORD v) { return v == 0; }));
     RECT m = {0, 0, 0, 0};
-    EXPECT_EQ(1, c->DrawBitmapNine(nullptr, &src, &m, &dst));
-    EXPECT_EQ(1, c->DrawBitmapNine(b, &src, nullptr, &dst));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawBitmapNine(nullptr, &src, &m, &dst));
+    EXPECT_EQ(DM_ECODE_FAIL, c->DrawBitmapNine(b, &src, nullptr, &dst));
     // No margins at all: the centre alone is the whole image.
-    ASSERT_EQ(0, c->DrawBitmapNine(b, &src, &m, &src));
+    ASSERT_EQ(DM_ECODE_OK, c->DrawBitmapNine(b, &src, &m, &src));
     EXPECT_EQ(CoordValue(29, 29), Px(c, 29, 29));
 }

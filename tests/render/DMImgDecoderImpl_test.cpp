@@ -25,14 +25,14 @@ Loaded Inspect(DMImgDecoderImpl& d, int result)
 {
     Loaded out;
     out.result = result;
-    EXPECT_EQ(0, d.GetFrameCount(&out.frames));
-    EXPECT_EQ(0, d.GetLoopCount(&out.loop));
+    EXPECT_EQ(DM_ECODE_OK, d.GetFrameCount(&out.frames));
+    EXPECT_EQ(DM_ECODE_OK, d.GetLoopCount(&out.loop));
     for (int i = 0; i < out.frames; ++i) {
         IDMImgFrame* f = nullptr;
-        EXPECT_EQ(0, d.GetFrame(i, &f));
+        EXPECT_EQ(DM_ECODE_OK, d.GetFrame(i, &f));
         int delay = -1;
         if (f) {
-            EXPECT_EQ(0, f->GetDelay(&delay));
+            EXPECT_EQ(DM_ECODE_OK, f->GetDelay(&delay));
             f->Release();
         }
         out.delays.push_back(delay);
@@ -79,12 +79,12 @@ TEST_F(Decoder, Identity)
     EXPECT_TRUE(d.IsClass(L"IDMImgDecoder"));
     EXPECT_FALSE(d.IsClass(L"IDMRender"));
     int n = -1, loop = 0;
-    EXPECT_EQ(0, d.GetFrameCount(&n));
+    EXPECT_EQ(DM_ECODE_OK, d.GetFrameCount(&n));
     EXPECT_EQ(0, n);
-    EXPECT_EQ(0, d.GetLoopCount(&loop));
+    EXPECT_EQ(DM_ECODE_OK, d.GetLoopCount(&loop));
     EXPECT_EQ(-1, loop);
-    EXPECT_EQ(1, d.GetFrameCount(nullptr));
-    EXPECT_EQ(1, d.GetLoopCount(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, d.GetFrameCount(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, d.GetLoopCount(nullptr));
 }
 
 TEST_F(Decoder, SingleFramePng)
@@ -92,39 +92,39 @@ TEST_F(Decoder, SingleFramePng)
     Bytes png = ReadAll(Image("pixels.png"));
     ASSERT_FALSE(png.empty());
     DMImgDecoderImpl d;
-    ASSERT_EQ(0, d.LoadFromMemory(png.data(), (int)png.size()));
+    ASSERT_EQ(DM_ECODE_OK, d.LoadFromMemory(png.data(), (int)png.size()));
     Loaded l = Inspect(d, 0);
     EXPECT_EQ(1, l.frames);
     EXPECT_EQ(-1, l.loop);
     EXPECT_EQ(std::vector<int>{0}, l.delays);
 
     IDMImgFrame* f = nullptr;
-    EXPECT_EQ(1, d.GetFrame(1, &f));
-    EXPECT_EQ(1, d.GetFrame(-1, &f));
+    EXPECT_EQ(DM_ECODE_FAIL, d.GetFrame(1, &f));
+    EXPECT_EQ(DM_ECODE_FAIL, d.GetFrame(-1, &f));
     EXPECT_EQ(nullptr, f);
-    EXPECT_EQ(1, d.GetFrame(0, nullptr));
-    ASSERT_EQ(0, d.GetFrame(0, &f));
+    EXPECT_EQ(DM_ECODE_FAIL, d.GetFrame(0, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, d.GetFrame(0, &f));
     EXPECT_EQ(2, f->GetRefCount()) << "one for the decoder, one for the caller";
 
     UINT w = 0, h = 0;
-    ASSERT_EQ(0, f->GetSize(&w, &h));
+    ASSERT_EQ(DM_ECODE_OK, f->GetSize(&w, &h));
     EXPECT_EQ(2u, w);
     EXPECT_EQ(2u, h);
     DWORD px[4] = {};
-    ASSERT_EQ(0, f->CopyPixels((BYTE*)px, sizeof(px), 8, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, f->CopyPixels((BYTE*)px, sizeof(px), 8, nullptr));
     EXPECT_EQ(0xFF0000FFu, px[0]);
     EXPECT_EQ(0x80800000u, px[1]) << "premultiplied BGRA";
     EXPECT_EQ(0x80800000u, px[3]);
     // A part of the frame: x = left, y = top, width and height from the rect.
     DWORD one = 0;
     RECT part = {1, 1, 2, 2};
-    ASSERT_EQ(0, f->CopyPixels((BYTE*)&one, 4, 4, &part));
+    ASSERT_EQ(DM_ECODE_OK, f->CopyPixels((BYTE*)&one, 4, 4, &part));
     EXPECT_EQ(0x80800000u, one);
-    EXPECT_EQ(1, f->CopyPixels((BYTE*)px, 4, 8, nullptr)) << "buffer too small";
+    EXPECT_EQ(DM_ECODE_FAIL, f->CopyPixels((BYTE*)px, 4, 8, nullptr)) << "buffer too small";
 
-    EXPECT_EQ(0, f->SetDelay(70));
+    EXPECT_EQ(DM_ECODE_OK, f->SetDelay(70));
     int delay = 0;
-    EXPECT_EQ(0, f->GetDelay(&delay));
+    EXPECT_EQ(DM_ECODE_OK, f->GetDelay(&delay));
     EXPECT_EQ(70, delay);
     f->Release();
 }
@@ -135,12 +135,12 @@ TEST_F(Decoder, FramesOutliveTheirDecoder)
     IDMImgFrame* f = nullptr;
     {
         DMImgDecoderImpl d;
-        ASSERT_EQ(0, d.LoadFromMemory(png.data(), (int)png.size()));
-        ASSERT_EQ(0, d.GetFrame(0, &f));
+        ASSERT_EQ(DM_ECODE_OK, d.LoadFromMemory(png.data(), (int)png.size()));
+        ASSERT_EQ(DM_ECODE_OK, d.GetFrame(0, &f));
     }
     EXPECT_EQ(1, f->GetRefCount());
     DWORD px[4] = {};
-    EXPECT_EQ(0, f->CopyPixels((BYTE*)px, sizeof(px), 8, nullptr));
+    EXPECT_EQ(DM_ECODE_OK, f->CopyPixels((BYTE*)px, sizeof(px), 8, nullptr));
     EXPECT_EQ(0xFF0000FFu, px[0]);
     f->Release();
 }
@@ -149,13 +149,13 @@ TEST_F(Decoder, BadInputAnswersFailure)
 {
     Bytes junk(500, 0x5A);
     DMImgDecoderImpl d;
-    EXPECT_EQ(1, d.LoadFromMemory(nullptr, 100));
-    EXPECT_EQ(1, d.LoadFromMemory(junk.data(), 0));
-    EXPECT_EQ(1, d.LoadFromMemory(junk.data(), -5));
-    EXPECT_EQ(1, d.LoadFromMemory(junk.data(), (int)junk.size()));
-    EXPECT_EQ(1, d.LoadFromFile(nullptr));
-    EXPECT_EQ(1, d.LoadFromFile(L"no-such-image-beside-the-exe.png"));
-    EXPECT_EQ(1, d.LoadFromFile(Image("missing.png").c_str()));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromMemory(nullptr, 100));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromMemory(junk.data(), 0));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromMemory(junk.data(), -5));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromMemory(junk.data(), (int)junk.size()));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromFile(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromFile(L"no-such-image-beside-the-exe.png"));
+    EXPECT_EQ(DM_ECODE_FAIL, d.LoadFromFile(Image("missing.png").c_str()));
     int n = -1;
     d.GetFrameCount(&n);
     EXPECT_EQ(0, n);
@@ -164,7 +164,7 @@ TEST_F(Decoder, BadInputAnswersFailure)
 TEST_F(Decoder, FileAndRelativePaths)
 {
     Loaded l = FromFile(Image("pixels.png"));
-    EXPECT_EQ(0, l.result);
+    EXPECT_EQ(DM_ECODE_OK, l.result);
     EXPECT_EQ(1, l.frames);
 
     // A relative name is taken beside the executable.
@@ -176,7 +176,7 @@ TEST_F(Decoder, FileAndRelativePaths)
     ASSERT_TRUE(WriteAll(dir + name, ReadAll(Image("pixels.png"))));
     Loaded rel = FromFile(name);
     DeleteFileW((dir + name).c_str());
-    EXPECT_EQ(0, rel.result);
+    EXPECT_EQ(DM_ECODE_OK, rel.result);
     EXPECT_EQ(1, rel.frames);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Decoder, GifDelaysAndLoopsFromMetadata)
     for (bool file : {false, true}) {
         SCOPED_TRACE(file ? "file" : "memory");
         Loaded l = file ? FromFile(Image("delays.gif")) : FromMemory(ReadAll(Image("delays.gif")));
-        EXPECT_EQ(0, l.result);
+        EXPECT_EQ(DM_ECODE_OK, l.result);
         EXPECT_EQ(2, l.frames);
         EXPECT_EQ((std::vector<int>{100, 200}), l.delays);
         EXPECT_EQ(-1, l.loop) << "NETSCAPE2.0 count 0: for ever";
@@ -236,7 +236,7 @@ TEST_F(Decoder, WalkTimingWhenEveryDelayIsZero)
         Bytes gif = GifBuilder().Header().Netscape(3).Image().Image().Image().PadTo(c.size).Trailer().Data();
         ASSERT_EQ(c.size, gif.size());
         Loaded g = FromMemory(gif);
-        EXPECT_EQ(0, g.result);
+        EXPECT_EQ(DM_ECODE_OK, g.result);
         EXPECT_EQ(3, g.frames);
         EXPECT_EQ(c.loop, g.loop);
         EXPECT_EQ((std::vector<int>{0, 0, 0}), g.delays);
@@ -261,7 +261,7 @@ TEST_F(Decoder, TruncatedGifsAreNotReadPastTheirEnd)
         ASSERT_TRUE(copy.Data());
         DMImgDecoderImpl d;
         int r = d.LoadFromMemory(copy.Data(), (int)len);
-        EXPECT_TRUE(r == 0 || r == 1) << len;
+        EXPECT_TRUE(r == DM_ECODE_OK || r == DM_ECODE_FAIL) << len;
     }
 }
 

@@ -24,7 +24,7 @@ std::wstring Source(IDMSkin* skin)
 SIZE StateSize(IDMSkin* skin)
 {
     SIZE size = {-1, -1};
-    EXPECT_EQ(0, skin->GetStateSize(&size));
+    EXPECT_EQ(DM_ECODE_OK, skin->GetStateSize(&size));
     return size;
 }
 
@@ -68,21 +68,21 @@ TEST_F(Skin, MissingOrUndecodableImageLeavesTheSkinEmpty)
         ASSERT_FALSE(skin.isNull());
         EXPECT_EQ(1, skin->IsEmpty());
         SIZE size = {7, 7};
-        EXPECT_EQ(1, skin->GetStateSize(&size));
+        EXPECT_EQ(DM_ECODE_FAIL, skin->GetStateSize(&size));
         IDMBitmap* bitmap = reinterpret_cast<IDMBitmap*>(1);
-        EXPECT_EQ(1, skin->GetBitmap(&bitmap));
+        EXPECT_EQ(DM_ECODE_FAIL, skin->GetBitmap(&bitmap));
         DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(4, 4);
         RECT rc = {0, 0, 4, 4};
-        EXPECT_EQ(1, skin->Draw(canvas, &rc, 0));
+        EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(canvas, &rc, 0));
         EXPECT_EQ("", AllPixelsAre(canvas, 0));
     }
     // The answer of "src" itself, and the source stored all the same.
     DMImgListSkinImpl skin;
-    EXPECT_EQ(1, skin.SetAttribute(L"src", L"nosuch", false));
+    EXPECT_EQ(DM_ECODE_FAIL, skin.SetAttribute(L"src", L"nosuch", false));
     EXPECT_STREQ(L"PNG:nosuch", skin.GetSource());
-    EXPECT_EQ(0, skin.SetAttribute(L"SRC", L"PNG:strip3", false));
+    EXPECT_EQ(DM_ECODE_OK, skin.SetAttribute(L"SRC", L"PNG:strip3", false));
     // A failed load keeps the image it had.
-    EXPECT_EQ(1, skin.SetAttribute(L"src", L"PNG:broken", false));
+    EXPECT_EQ(DM_ECODE_FAIL, skin.SetAttribute(L"src", L"PNG:broken", false));
     EXPECT_EQ(0, skin.IsEmpty());
     EXPECT_STREQ(L"PNG:broken", skin.GetSource());
 }
@@ -115,9 +115,9 @@ TEST_F(Skin, StateCountsBelowOneAreRefused)
 {
     DMSmartPtrT<IDMSkin> skin = MakeSkin(L"<imglist src=\"strip3\" states=\"3\"/>");
     for (const wchar_t* value : {L"0", L"-2", L"abc", L""}) {
-        EXPECT_EQ(0, skin->SetAttribute(L"states", value, false));
+        EXPECT_EQ(DM_ECODE_OK, skin->SetAttribute(L"states", value, false));
         int states = 0;
-        EXPECT_EQ(0, skin->GetStates(&states));
+        EXPECT_EQ(DM_ECODE_OK, skin->GetStates(&states));
         EXPECT_EQ(3, states) << Utf8(value);
     }
     EXPECT_EQ(4, StateSize(skin).cx);
@@ -146,7 +146,7 @@ TEST_F(Skin, DrawsTheChosenStateOfAStrip)
         DMSmartPtrT<IDMSkin> skin = MakeSkin(c.xml);
         DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(9, 6);
         RECT rc = {0, 0, 9, 6};
-        EXPECT_EQ(0, skin->Draw(canvas, &rc, c.state));
+        EXPECT_EQ(DM_ECODE_OK, skin->Draw(canvas, &rc, c.state));
         EXPECT_EQ("", AllPixelsAre(canvas, c.colour));
     }
 }
@@ -157,12 +157,12 @@ TEST_F(Skin, RefusesStatesOutsideTheStripAndMissingArguments)
     DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(4, 2);
     RECT rc = {0, 0, 4, 2};
     for (int state : {3, 4, -1, INT_MIN})
-        EXPECT_EQ(1, skin->Draw(canvas, &rc, state)) << state;
-    EXPECT_EQ(1, skin->Draw(nullptr, &rc, 0));
-    EXPECT_EQ(1, skin->Draw(canvas, nullptr, 0));
+        EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(canvas, &rc, state)) << state;
+    EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(nullptr, &rc, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(canvas, nullptr, 0));
     EXPECT_EQ("", AllPixelsAre(canvas, 0));
-    EXPECT_EQ(1, skin->GetStateSize(nullptr));
-    EXPECT_EQ(1, skin->GetBitmap(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->GetStateSize(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->GetBitmap(nullptr));
 }
 
 TEST_F(Skin, AlphaReachesTheCanvas)
@@ -170,7 +170,7 @@ TEST_F(Skin, AlphaReachesTheCanvas)
     DMSmartPtrT<IDMSkin> skin = MakeSkin(L"<imglist src=\"strip3\" states=\"3\"/>");
     DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(4, 2);
     RECT rc = {0, 0, 4, 2};
-    EXPECT_EQ(0, skin->Draw(canvas, &rc, 0, 0x80));
+    EXPECT_EQ(DM_ECODE_OK, skin->Draw(canvas, &rc, 0, 0x80));
     EXPECT_EQ("", AllPixelsAre(canvas, 0x80800000));
 }
 
@@ -181,8 +181,8 @@ TEST_F(Skin, TileRepeatsTheStateWhereStretchWidensIt)
     DMSmartPtrT<IDMCanvas> a = MakeCanvas(6, 1);
     DMSmartPtrT<IDMCanvas> b = MakeCanvas(6, 1);
     RECT rc = {0, 0, 6, 1};
-    ASSERT_EQ(0, tiled->Draw(a, &rc, 0));
-    ASSERT_EQ(0, stretched->Draw(b, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, tiled->Draw(a, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, stretched->Draw(b, &rc, 0));
     const DWORD tiledRow[6] = {kRed, kBlue, kRed, kBlue, kRed, kBlue};
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(tiledRow[x], Px(a, x, 0)) << x;
@@ -200,7 +200,7 @@ TEST_F(Skin, NineGridKeepsTheCornersOfTheChosenState)
         SCOPED_TRACE(state);
         DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(20, 16);
         RECT rc = {0, 0, 20, 16};
-        ASSERT_EQ(0, skin->Draw(canvas, &rc, state));
+        ASSERT_EQ(DM_ECODE_OK, skin->Draw(canvas, &rc, state));
         // 2 x 2 corners, unscaled
         for (int d = 0; d < 2; ++d) {
             EXPECT_EQ(kRed, Px(canvas, d, d));
@@ -218,11 +218,11 @@ TEST_F(Skin, NineGridKeepsTheCornersOfTheChosenState)
         EXPECT_EQ(centre, Px(canvas, 10, 8));
         EXPECT_EQ(centre, Px(canvas, 13, 10));
     }
-    EXPECT_EQ(1, skin->Draw(MakeCanvas(4, 4), nullptr, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(MakeCanvas(4, 4), nullptr, 0));
     DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(4, 4);
     RECT rc = {0, 0, 4, 4};
-    EXPECT_EQ(1, skin->Draw(canvas, &rc, 2));
-    EXPECT_EQ(1, skin->Draw(canvas, &rc, -1));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(canvas, &rc, 2));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->Draw(canvas, &rc, -1));
 }
 
 TEST_F(Skin, ClassIdentityAndMargin)
@@ -242,19 +242,19 @@ TEST_F(Skin, ClassIdentityAndMargin)
     EXPECT_FALSE(img9.IsClass(L"DMImg9SkinImpl"));
     EXPECT_FALSE(imglist.IsClass(nullptr));
 
-    EXPECT_EQ(1, imglist.SetAttribute(L"margin", L"1,2,3,4", false));  // not an imglist attribute
-    EXPECT_EQ(1, imglist.SetAttribute(L"nosuch", L"1", false));
-    EXPECT_EQ(0, img9.SetAttribute(L"MARGIN", L"350,2,810,2", false));
-    EXPECT_EQ(0, img9.SetAttribute(L"id", L"x", false));
-    EXPECT_EQ(1, img9.SetAttribute(L"nosuch", L"1", false));
+    EXPECT_EQ(DM_ECODE_FAIL, imglist.SetAttribute(L"margin", L"1,2,3,4", false)); // not an imglist attribute
+    EXPECT_EQ(DM_ECODE_FAIL, imglist.SetAttribute(L"nosuch", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, img9.SetAttribute(L"MARGIN", L"350,2,810,2", false));
+    EXPECT_EQ(DM_ECODE_OK, img9.SetAttribute(L"id", L"x", false));
+    EXPECT_EQ(DM_ECODE_FAIL, img9.SetAttribute(L"nosuch", L"1", false));
     int margin[5] = {-1, -1, -1, -1, 77};
-    EXPECT_EQ(0, img9.QueryData(margin, 0));
+    EXPECT_EQ(DM_ECODE_OK, img9.QueryData(margin, 0));
     EXPECT_EQ(350, margin[0]);
     EXPECT_EQ(2, margin[1]);
     EXPECT_EQ(810, margin[2]);
     EXPECT_EQ(2, margin[3]);
     EXPECT_EQ(77, margin[4]);
-    EXPECT_EQ(1, img9.QueryData(nullptr, 16));
+    EXPECT_EQ(DM_ECODE_FAIL, img9.QueryData(nullptr, 16));
     EXPECT_EQ(DM_ECODE_NOTIMPL, imglist.QueryData(margin, 16));
 }
 
@@ -262,18 +262,18 @@ TEST_F(Skin, GetIdNeedsRoomForTheTerminator)
 {
     DMImgListSkinImpl skin;
     wchar_t buf[8];
-    EXPECT_EQ(1, skin.GetId(buf, 8));  // no id yet
+    EXPECT_EQ(DM_ECODE_FAIL, skin.GetId(buf, 8)); // no id yet
     skin.SetAttribute(L"id", L"Btn_OK", false);
-    EXPECT_EQ(1, skin.GetId(nullptr, 8));
-    EXPECT_EQ(1, skin.GetId(buf, 0));
-    EXPECT_EQ(1, skin.GetId(buf, -1));
+    EXPECT_EQ(DM_ECODE_FAIL, skin.GetId(nullptr, 8));
+    EXPECT_EQ(DM_ECODE_FAIL, skin.GetId(buf, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, skin.GetId(buf, -1));
     wmemset(buf, L'#', 8);
-    EXPECT_EQ(6, skin.GetId(buf, 6));
+    EXPECT_EQ(DM_ECODE_SMALLBUF, skin.GetId(buf, 6));
     EXPECT_EQ(L'#', buf[0]);
-    EXPECT_EQ(0, skin.GetId(buf, 7));
+    EXPECT_EQ(DM_ECODE_OK, skin.GetId(buf, 7));
     EXPECT_STREQ(L"Btn_OK", buf);  // as written: the pool lower-cases its own keys only
     wmemset(buf, L'#', 8);
-    EXPECT_EQ(0, skin.GetId(buf, 8));
+    EXPECT_EQ(DM_ECODE_OK, skin.GetId(buf, 8));
     EXPECT_EQ(L'\0', buf[7]);
 }
 
@@ -281,18 +281,18 @@ TEST_F(Skin, BitmapsInAndOut)
 {
     DMSmartPtrT<IDMSkin> skin = MakeSkin(L"<imglist id=\"s\" src=\"PNG:strip3\" states=\"3\"/>");
     IDMBitmap* bitmap = nullptr;
-    ASSERT_EQ(0, skin->GetBitmap(&bitmap));
+    ASSERT_EQ(DM_ECODE_OK, skin->GetBitmap(&bitmap));
     long refs = bitmap->GetRefCount();
     EXPECT_EQ(2, refs);  // the skin's and ours
     EXPECT_EQ(12, bitmap->GetWidth());
 
     std::vector<BYTE> bytes = Item(L"png", L"btn_ok");
     ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(1, skin->SetBitmap(nullptr, 10, L"png"));
-    EXPECT_EQ(1, skin->SetBitmap(bytes.data(), 0, L"png"));
-    EXPECT_EQ(1, skin->SetBitmap(bytes.data(), 8, L"png"));  // a cut PNG does not decode
+    EXPECT_EQ(DM_ECODE_FAIL, skin->SetBitmap(nullptr, 10, L"png"));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->SetBitmap(bytes.data(), 0, L"png"));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->SetBitmap(bytes.data(), 8, L"png")); // a cut PNG does not decode
     EXPECT_EQ(4, StateSize(skin).cx);
-    EXPECT_EQ(0, skin->SetBitmap(bytes.data(), (int)bytes.size(), L"png"));
+    EXPECT_EQ(DM_ECODE_OK, skin->SetBitmap(bytes.data(), (int)bytes.size(), L"png"));
     EXPECT_EQ(80, StateSize(skin).cx);
     EXPECT_EQ(L"PNG:strip3", Source(skin));  // the source stays
     // the old bitmap went with the skin's reference; ours still holds it
@@ -305,23 +305,23 @@ TEST_F(Skin, RefreshBySourceReloadsOnlyItsOwnSource)
     DMSmartPtrT<IDMSkin> skin = MakeSkin(L"<imglist src=\"swap\"/>");
     DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(2, 2);
     RECT rc = {0, 0, 2, 2};
-    ASSERT_EQ(0, skin->Draw(canvas, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, skin->Draw(canvas, &rc, 0));
     EXPECT_EQ(kRed, Px(canvas, 0, 0));
 
     // the next theme holds another image under the same name
     pack->pool = nullptr;
-    ASSERT_EQ(0, pack->SetCurrentTheme(L"t1"));
-    EXPECT_EQ(1, skin->RefreshBySource(nullptr));
-    EXPECT_EQ(1, skin->RefreshBySource(L"PNG:strip3"));
-    EXPECT_EQ(1, skin->RefreshBySource(L"swap"));  // the stored form is compared, not resolved
-    ASSERT_EQ(0, skin->Draw(canvas, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"t1"));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->RefreshBySource(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->RefreshBySource(L"PNG:strip3"));
+    EXPECT_EQ(DM_ECODE_FAIL, skin->RefreshBySource(L"swap")); // the stored form is compared, not resolved
+    ASSERT_EQ(DM_ECODE_OK, skin->Draw(canvas, &rc, 0));
     EXPECT_EQ(kRed, Px(canvas, 0, 0));
 
     pack->asked.clear();
-    EXPECT_EQ(0, skin->RefreshBySource(L"png:SWAP"));
+    EXPECT_EQ(DM_ECODE_OK, skin->RefreshBySource(L"png:SWAP"));
     EXPECT_EQ(L"png:SWAP", Source(skin));
     ASSERT_EQ(1u, pack->asked.size());
     EXPECT_EQ(L"png:SWAP", pack->asked[0]);
-    ASSERT_EQ(0, skin->Draw(canvas, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, skin->Draw(canvas, &rc, 0));
     EXPECT_EQ(kBlue, Px(canvas, 0, 0));
 }

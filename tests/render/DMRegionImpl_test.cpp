@@ -25,7 +25,7 @@ namespace {
 class RegionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(0, render.CreateRegion(&rgn)); }
+    void SetUp() override { ASSERT_EQ(DM_ECODE_OK, render.CreateRegion(&rgn)); }
     void TearDown() override
     {
         if (rgn)
@@ -46,7 +46,7 @@ protected:
     int RectCount()
     {
         int n = -1;
-        EXPECT_EQ(0, rgn->GetRectCount(&n));
+        EXPECT_EQ(DM_ECODE_OK, rgn->GetRectCount(&n));
         return n;
     }
 
@@ -64,7 +64,7 @@ TEST_F(RegionTest, NewAndClearedRegionsAreEmpty)
     RECT r = {10, 10, 20, 20};
     ASSERT_TRUE(rgn->CombineRect(&r, RGN_OR));
     EXPECT_FALSE(rgn->IsEmpty());
-    EXPECT_NE(0, rgn->Clear());
+    EXPECT_NE(DM_ECODE_OK, rgn->Clear());
     EXPECT_TRUE(rgn->IsEmpty());
     EXPECT_FALSE(Has(15, 15));
     EXPECT_FALSE(rgn->CombineRect(nullptr, RGN_OR));
@@ -144,11 +144,11 @@ TEST_F(RegionTest, GetRectsWithEveryKindOfCount)
     const RECT sentinel = {0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A};
     std::vector<RECT> buf(12, sentinel);
 
-    EXPECT_EQ(1, rgn->GetRects(buf.data(), -1));
-    EXPECT_EQ(1, rgn->GetRects(buf.data(), 0x7FFFFFFF)) << "32 + 16 x count overflows";
-    EXPECT_EQ(1, rgn->GetRects(buf.data(), 0x08000000));
-    EXPECT_EQ(1, rgn->GetRects(nullptr, 2));
-    EXPECT_EQ(1, rgn->GetRects(buf.data(), 1)) << "more rectangles than fit";
+    EXPECT_EQ(DM_ECODE_FAIL, rgn->GetRects(buf.data(), -1));
+    EXPECT_EQ(DM_ECODE_FAIL, rgn->GetRects(buf.data(), 0x7FFFFFFF)) << "32 + 16 x count overflows";
+    EXPECT_EQ(DM_ECODE_FAIL, rgn->GetRects(buf.data(), 0x08000000));
+    EXPECT_EQ(DM_ECODE_FAIL, rgn->GetRects(nullptr, 2));
+    EXPECT_EQ(DM_ECODE_FAIL, rgn->GetRects(buf.data(), 1)) << "more rectangles than fit";
     EXPECT_EQ(sentinel, buf[0]) << "nothing copied on failure";
 
     // Exactly the region's count, a few more (the stack buffer) and many more (the heap):
@@ -156,7 +156,7 @@ TEST_F(RegionTest, GetRectsWithEveryKindOfCount)
     for (int count : {2, 5, 12}) {
         SCOPED_TRACE(count);
         std::fill(buf.begin(), buf.end(), sentinel);
-        EXPECT_EQ(0, rgn->GetRects(buf.data(), count));
+        EXPECT_EQ(DM_ECODE_OK, rgn->GetRects(buf.data(), count));
         EXPECT_EQ(a, buf[0]);
         EXPECT_EQ(b, buf[1]);
         for (int i = 2; i < 12; ++i)
@@ -167,14 +167,14 @@ TEST_F(RegionTest, GetRectsWithEveryKindOfCount)
     RECT one = {1, 2, 3, 4};
     rgn->CombineRect(&one, RGN_OR);
     EXPECT_EQ(1, RectCount());
-    EXPECT_EQ(1, rgn->GetRects(buf.data(), 0));
-    EXPECT_EQ(0, rgn->GetRects(buf.data(), 1));
+    EXPECT_EQ(DM_ECODE_FAIL, rgn->GetRects(buf.data(), 0));
+    EXPECT_EQ(DM_ECODE_OK, rgn->GetRects(buf.data(), 1));
     EXPECT_EQ(one, buf[0]);
 
     rgn->Clear();
     std::fill(buf.begin(), buf.end(), sentinel);
-    EXPECT_EQ(0, rgn->GetRects(buf.data(), 0)) << "an empty region has nothing to copy";
-    EXPECT_EQ(0, rgn->GetRects(buf.data(), 3));
+    EXPECT_EQ(DM_ECODE_OK, rgn->GetRects(buf.data(), 0)) << "an empty region has nothing to copy";
+    EXPECT_EQ(DM_ECODE_OK, rgn->GetRects(buf.data(), 3));
     EXPECT_EQ(sentinel, buf[0]);
 }
 

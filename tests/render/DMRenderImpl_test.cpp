@@ -30,23 +30,23 @@ TEST_F(RenderTest, Identity)
     EXPECT_FALSE(render.IsClass(L"DMImgDecoderImpl"));
     EXPECT_FALSE(render.IsClass(nullptr));
     // The factory has no attributes: everything goes to the base default, which declines.
-    EXPECT_EQ(1, render.SetAttribute(L"anything", L"1", true));
+    EXPECT_EQ(DM_ECODE_FAIL, render.SetAttribute(L"anything", L"1", true));
 }
 
 TEST_F(RenderTest, NullOutputsCreateNothing)
 {
     IDMBitmap* bitmap = nullptr;
-    ASSERT_EQ(0, render.CreateBitmap(&bitmap));
-    EXPECT_EQ(1, render.CreateBitmap(nullptr));
-    EXPECT_EQ(1, render.CreateFont(nullptr, nullptr));
-    EXPECT_EQ(1, render.CreateRegion(nullptr));
-    EXPECT_EQ(1, render.CreatePen(0xFF000000, PS_SOLID, 1, nullptr));
-    EXPECT_EQ(1, render.CreateSolidBrush(0xFF000000, nullptr));
-    EXPECT_EQ(1, render.CreateBitmapBrush(bitmap, nullptr));
-    EXPECT_EQ(1, render.CreateCanvas(4, 4, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateBitmap(&bitmap));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateBitmap(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateFont(nullptr, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateRegion(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreatePen(0xFF000000, PS_SOLID, 1, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateSolidBrush(0xFF000000, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateBitmapBrush(bitmap, nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateCanvas(4, 4, nullptr));
 
     IDMBrush* brush = reinterpret_cast<IDMBrush*>(0x1);
-    EXPECT_EQ(1, render.CreateBitmapBrush(nullptr, &brush));
+    EXPECT_EQ(DM_ECODE_FAIL, render.CreateBitmapBrush(nullptr, &brush));
     EXPECT_EQ(reinterpret_cast<IDMBrush*>(0x1), brush);
     bitmap->Release();
 }
@@ -59,13 +59,13 @@ TEST_F(RenderTest, ObjectTypes)
     IDMFont* font = nullptr;
     IDMRegion* region = nullptr;
     IDMCanvas* canvas = nullptr;
-    ASSERT_EQ(0, render.CreatePen(0xFF000000, PS_SOLID, 1, &pen));
-    ASSERT_EQ(0, render.CreateSolidBrush(0xFF000000, &brush));
-    ASSERT_EQ(0, render.CreateBitmap(&bitmap));
-    ASSERT_EQ(0, render.CreateFont(nullptr, &font));
-    ASSERT_EQ(0, render.CreateRegion(&region));
+    ASSERT_EQ(DM_ECODE_OK, render.CreatePen(0xFF000000, PS_SOLID, 1, &pen));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateSolidBrush(0xFF000000, &brush));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateBitmap(&bitmap));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateFont(nullptr, &font));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateRegion(&region));
     // 0 x 0 is a canvas too: no pixels, a DC that still measures text.
-    ASSERT_EQ(0, render.CreateCanvas(0, 0, &canvas));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateCanvas(0, 0, &canvas));
     ASSERT_TRUE(canvas);
 
     IDMMetaFile* objects[] = {pen, brush, bitmap, font, region, canvas};
@@ -80,7 +80,7 @@ TEST_F(RenderTest, ObjectTypes)
 TEST_F(RenderTest, PenKeepsItsAlphaAndGdiGetsTheColourWithout)
 {
     IDMPen* pen = nullptr;
-    ASSERT_EQ(0, render.CreatePen(0x80FF0000, PS_DASH, 3, &pen));
+    ASSERT_EQ(DM_ECODE_OK, render.CreatePen(0x80FF0000, PS_DASH, 3, &pen));
     EXPECT_EQ(0x80FF0000u, pen->GetColor().ToDWORD());
     EXPECT_EQ(PS_DASH, pen->GetStyle());
     EXPECT_EQ(3, pen->GetWidth());
@@ -92,8 +92,8 @@ TEST_F(RenderTest, PenKeepsItsAlphaAndGdiGetsTheColourWithout)
 
     // The setters change what the canvas reads; the GDI pen stays as made.
     HPEN before = pen->GetPen();
-    EXPECT_EQ(0, pen->SetWidth(5));
-    EXPECT_EQ(0, pen->SetColor(0x2000FF00));
+    EXPECT_EQ(DM_ECODE_OK, pen->SetWidth(5));
+    EXPECT_EQ(DM_ECODE_OK, pen->SetColor(0x2000FF00));
     EXPECT_EQ(5, pen->GetWidth());
     EXPECT_EQ(0x2000FF00u, pen->GetColor().ToDWORD());
     EXPECT_EQ(before, pen->GetPen());
@@ -103,7 +103,7 @@ TEST_F(RenderTest, PenKeepsItsAlphaAndGdiGetsTheColourWithout)
 TEST_F(RenderTest, SolidAndPatternBrushes)
 {
     IDMBrush* solid = nullptr;
-    ASSERT_EQ(0, render.CreateSolidBrush(0x4010A0F0, &solid));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateSolidBrush(0x4010A0F0, &solid));
     DMBrushImpl* s = static_cast<DMBrushImpl*>(solid);
     EXPECT_FALSE(s->IsBitmapBrush());
     EXPECT_EQ(0x4010A0F0u, s->GetColor().ToDWORD());
@@ -113,10 +113,10 @@ TEST_F(RenderTest, SolidAndPatternBrushes)
     EXPECT_EQ(RGB(0x10, 0xA0, 0xF0), lb.lbColor);
 
     IDMBitmap* bitmap = nullptr;
-    ASSERT_EQ(0, render.CreateBitmap(&bitmap));
-    ASSERT_EQ(0, bitmap->Init(8, 8, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateBitmap(&bitmap));
+    ASSERT_EQ(DM_ECODE_OK, bitmap->Init(8, 8, nullptr));
     IDMBrush* pattern = nullptr;
-    ASSERT_EQ(0, render.CreateBitmapBrush(bitmap, &pattern));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateBitmapBrush(bitmap, &pattern));
     DMBrushImpl* p = static_cast<DMBrushImpl*>(pattern);
     EXPECT_TRUE(p->IsBitmapBrush());
     EXPECT_EQ(0xFF000000u, p->GetColor().ToDWORD());
@@ -140,7 +140,7 @@ TEST_F(RenderTest, FontForcesClearTypeAndKeepsTheDescription)
     lf.lfQuality = 0;
     wcscpy(lf.lfFaceName, L"Tahoma");
     IDMFont* font = nullptr;
-    ASSERT_EQ(0, render.CreateFont(&lf, &font));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateFont(&lf, &font));
     EXPECT_EQ(CLEARTYPE_QUALITY, font->GetLogFont()->lfQuality);
     EXPECT_EQ(-13, font->GetLogFont()->lfHeight);
     EXPECT_EQ(FW_BOLD, font->GetLogFont()->lfWeight);
@@ -159,7 +159,7 @@ TEST_F(RenderTest, FontForcesClearTypeAndKeepsTheDescription)
     font->Release();
 
     IDMFont* none = nullptr;
-    ASSERT_EQ(0, render.CreateFont(nullptr, &none));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateFont(nullptr, &none));
     EXPECT_EQ(nullptr, static_cast<DMFontImpl*>(none)->GetFont());
     EXPECT_STREQ(L"", none->GetFaceName());
     EXPECT_EQ(0, none->GetLogFont()->lfQuality);
@@ -185,13 +185,13 @@ TEST_F(RenderTest, EachObjectDeletesItsHandleAtTheFinalRelease)
     IDMBitmap* bitmap = nullptr;
     LOGFONTW lf = {};
     lf.lfHeight = 12;
-    ASSERT_EQ(0, render.CreatePen(0xFF000000, PS_SOLID, 1, &pen));
-    ASSERT_EQ(0, render.CreateSolidBrush(0xFF00FF00, &solid));
-    ASSERT_EQ(0, render.CreateFont(&lf, &font));
-    ASSERT_EQ(0, render.CreateRegion(&region));
-    ASSERT_EQ(0, render.CreateBitmap(&bitmap));
-    ASSERT_EQ(0, bitmap->Init(4, 4, nullptr));
-    ASSERT_EQ(0, render.CreateBitmapBrush(bitmap, &pattern));
+    ASSERT_EQ(DM_ECODE_OK, render.CreatePen(0xFF000000, PS_SOLID, 1, &pen));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateSolidBrush(0xFF00FF00, &solid));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateFont(&lf, &font));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateRegion(&region));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateBitmap(&bitmap));
+    ASSERT_EQ(DM_ECODE_OK, bitmap->Init(4, 4, nullptr));
+    ASSERT_EQ(DM_ECODE_OK, render.CreateBitmapBrush(bitmap, &pattern));
 
     Case cases[] = {
         {"pen", pen, pen->GetPen(), OBJ_PEN},
@@ -227,11 +227,11 @@ TEST(DMRenderImplRegistered, IsTheRenderDefault)
     app.Register(reg, true);
     app.SetDefaultClass(L"DMRenderImpl", REGTYPE_RENDER);
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app.GetDefaultObject(&obj, REGTYPE_RENDER));
+    ASSERT_EQ(DM_ECODE_OK, app.GetDefaultObject(&obj, REGTYPE_RENDER));
     ASSERT_TRUE(obj);
     ASSERT_TRUE(obj->IsClass(L"IDMRender"));
     IDMPen* pen = nullptr;
-    EXPECT_EQ(0, static_cast<IDMRender*>(obj)->CreatePen(0xFF000000, PS_SOLID, 1, &pen));
+    EXPECT_EQ(DM_ECODE_OK, static_cast<IDMRender*>(obj)->CreatePen(0xFF000000, PS_SOLID, 1, &pen));
     ASSERT_TRUE(pen);
     pen->Release();
     obj->Release();

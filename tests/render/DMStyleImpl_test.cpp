@@ -27,6 +27,9 @@ namespace {
 DUIFontPool* g_fonts = nullptr;
 DUISkinPool* g_skins = nullptr;
 
+// The drawing flags of a style that says nothing of its alignment: centred on one line.
+const UINT kDefaultAlign = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+
 IDMFont* PoolFont(const wchar_t* text)
 {
     return g_fonts ? g_fonts->GetFont(text) : nullptr;
@@ -49,7 +52,7 @@ protected:
     {
         app = new DMApp(GetModuleHandleW(nullptr));
         DMRegHelperT<DMImgListSkinImpl> imglist;
-        ASSERT_EQ(0, app->Register(imglist, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(imglist, true));
         std::vector<std::wstring> args = wintool::ProgramArgs();
         ASSERT_EQ(1u, args.size()) << "expected the fixture directory";
         std::wstring path = wintool::WindowsPath(args[0]) + L"\\styles.zip";
@@ -79,7 +82,7 @@ protected:
         DMXmlDocument doc;
         std::string utf8 = Utf8(xml);
         ASSERT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size()));
-        ASSERT_EQ(0, g_skins->AddSkinsFromXml(doc.FirstChild()));
+        ASSERT_EQ(DM_ECODE_OK, g_skins->AddSkinsFromXml(doc.FirstChild()));
     }
 
     // A new style configured as from XML, attribute by attribute.
@@ -94,7 +97,7 @@ protected:
     UINT Align(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> attrs)
     {
         UINT format = 0xDEAD;
-        EXPECT_EQ(0, Make(attrs)->GetTextAlign(&format));
+        EXPECT_EQ(DM_ECODE_OK, Make(attrs)->GetTextAlign(&format));
         return format;
     }
 
@@ -137,9 +140,9 @@ TEST_F(Style, IdentityAndDefaults)
     style->GetAlpha(&alpha);
     EXPECT_EQ(255, alpha);
     RECT rc = {1, 1, 1, 1};
-    EXPECT_EQ(0, style->GetNcMargin(&rc));
+    EXPECT_EQ(DM_ECODE_OK, style->GetNcMargin(&rc));
     EXPECT_TRUE(rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0);
-    EXPECT_EQ(1, style->GetNcMargin(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetNcMargin(nullptr));
     int states = 0;
     style->GetTextStates(&states);
     EXPECT_EQ(1, states);
@@ -147,11 +150,11 @@ TEST_F(Style, IdentityAndDefaults)
     EXPECT_EQ(1, states);
     // State 0 holds the pool's default font, with a reference of the style's own.
     IDMFont* font = nullptr;
-    ASSERT_EQ(0, style->GetTextFont(0, &font));
+    ASSERT_EQ(DM_ECODE_OK, style->GetTextFont(0, &font));
     EXPECT_EQ(g_fonts->GetFont(L""), font);
     font->Release();
     HCURSOR cursor = nullptr;
-    EXPECT_EQ(0, style->GetCursor(&cursor));
+    EXPECT_EQ(DM_ECODE_OK, style->GetCursor(&cursor));
     EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), cursor);
 }
 
@@ -163,27 +166,27 @@ TEST_F(Style, AttributeAnswers)
         bool loading;
         int code;
     } cases[] = {
-        {L"id", L"s1", false, 0},
-        {L"ID", L"s1", true, 0},
-        {L"skin", L"strip", true, 0},
-        {L"skin", L"strip", false, 2},
-        {L"NcSkin", L"strip", true, 0},
-        {L"ncskin", L"strip", false, 2},
-        {L"ncmargin", L"1,2,3,4", true, 0},
-        {L"ncmargin", L"1,2,3,4", false, 2},
-        {L"cursor", L"hand", false, 0},
-        {L"cursor", L"no-such-skin", true, 1},
-        {L"clrbgpush", L"#ff000080", true, 2},
-        {L"CLRNCNOACTIVE", L"#ff000080", false, 2},
-        {L"clrtextdisable", L"not a colour at all", true, 2},
-        {L"alpha", L"12", true, 2},
-        {L"fonthover", L"size:20", true, 2},
-        {L"textmode", L"5", true, 2},
-        {L"align", L"justify", true, 2},
-        {L"valign", L"top", true, 2},
-        {L"bdot", L"1", true, 2},
-        {L"pos", L"0,0,10,10", true, 1},
-        {L"", L"x", true, 1},
+        {L"id", L"s1", false, DM_ECODE_OK},
+        {L"ID", L"s1", true, DM_ECODE_OK},
+        {L"skin", L"strip", true, DM_ECODE_OK},
+        {L"skin", L"strip", false, DM_ECODE_ATTR_REPAINT},
+        {L"NcSkin", L"strip", true, DM_ECODE_OK},
+        {L"ncskin", L"strip", false, DM_ECODE_ATTR_REPAINT},
+        {L"ncmargin", L"1,2,3,4", true, DM_ECODE_OK},
+        {L"ncmargin", L"1,2,3,4", false, DM_ECODE_ATTR_REPAINT},
+        {L"cursor", L"hand", false, DM_ECODE_OK},
+        {L"cursor", L"no-such-skin", true, DM_ECODE_FAIL},
+        {L"clrbgpush", L"#ff000080", true, DM_ECODE_ATTR_REPAINT},
+        {L"CLRNCNOACTIVE", L"#ff000080", false, DM_ECODE_ATTR_REPAINT},
+        {L"clrtextdisable", L"not a colour at all", true, DM_ECODE_ATTR_REPAINT},
+        {L"alpha", L"12", true, DM_ECODE_ATTR_REPAINT},
+        {L"fonthover", L"size:20", true, DM_ECODE_ATTR_REPAINT},
+        {L"textmode", L"5", true, DM_ECODE_ATTR_REPAINT},
+        {L"align", L"justify", true, DM_ECODE_ATTR_REPAINT},
+        {L"valign", L"top", true, DM_ECODE_ATTR_REPAINT},
+        {L"bdot", L"1", true, DM_ECODE_ATTR_REPAINT},
+        {L"pos", L"0,0,10,10", true, DM_ECODE_FAIL},
+        {L"", L"x", true, DM_ECODE_FAIL},
     };
     for (const Case& c : cases) {
         DMSmartPtrT<DMStyleImpl> style(new DMStyleImpl);
@@ -194,19 +197,20 @@ TEST_F(Style, AttributeAnswers)
 
 TEST_F(Style, TextAlignFlags)
 {
-    EXPECT_EQ(0x25u, Align({}));
-    EXPECT_EQ(0u, Align({{L"align", L"left"}, {L"valign", L"top"}}));
-    EXPECT_EQ(0x802Au, Align({{L"bdot", L"1"}, {L"valign", L"bottom"}, {L"align", L"right"}}));
-    EXPECT_EQ(0x8025u, Align({{L"bdot", L"yes"}}));
-    EXPECT_EQ(0x24u, Align({{L"align", L"left"}, {L"valign", L"middle"}}));
-    EXPECT_EQ(0x1u, Align({{L"valign", L"top"}, {L"align", L"center"}}));
+    EXPECT_EQ(kDefaultAlign, Align({}));
+    EXPECT_EQ(UINT(DT_LEFT | DT_TOP), Align({{L"align", L"left"}, {L"valign", L"top"}}));
+    EXPECT_EQ(UINT(DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM | DT_RIGHT),
+              Align({{L"bdot", L"1"}, {L"valign", L"bottom"}, {L"align", L"right"}}));
+    EXPECT_EQ(DT_END_ELLIPSIS | kDefaultAlign, Align({{L"bdot", L"yes"}}));
+    EXPECT_EQ(UINT(DT_SINGLELINE | DT_VCENTER | DT_LEFT), Align({{L"align", L"left"}, {L"valign", L"middle"}}));
+    EXPECT_EQ(UINT(DT_TOP | DT_CENTER), Align({{L"valign", L"top"}, {L"align", L"center"}}));
     // A text mode wins whatever the other three say.
-    EXPECT_EQ(0x10u, Align({{L"textmode", L"0x10"}, {L"align", L"right"}, {L"bdot", L"1"}}));
+    EXPECT_EQ(UINT(DT_WORDBREAK), Align({{L"textmode", L"0x10"}, {L"align", L"right"}, {L"bdot", L"1"}}));
     // Unknown words leave the alignment as it was; the listed words match in any case.
-    EXPECT_EQ(0x26u, Align({{L"align", L"right"}, {L"align", L"justify"}}));
-    EXPECT_EQ(0x25u, Align({{L"valign", L"centre"}, {L"align", L""}}));
-    EXPECT_EQ(0x0u, Align({{L"align", L"LEFT"}, {L"valign", L"Top"}}));
-    EXPECT_EQ(1, Make({})->GetTextAlign(nullptr));
+    EXPECT_EQ(UINT(DT_SINGLELINE | DT_VCENTER | DT_RIGHT), Align({{L"align", L"right"}, {L"align", L"justify"}}));
+    EXPECT_EQ(kDefaultAlign, Align({{L"valign", L"centre"}, {L"align", L""}}));
+    EXPECT_EQ(UINT(DT_LEFT | DT_TOP), Align({{L"align", L"LEFT"}, {L"valign", L"Top"}}));
+    EXPECT_EQ(DM_ECODE_FAIL, Make({})->GetTextAlign(nullptr));
 }
 
 // A text mode keeps only the flags the toolkit supports, with at most one ellipsis; what is
@@ -226,9 +230,9 @@ TEST_F(Style, TextModeKeepsTheSupportedFlagsAndOneEllipsis)
         {L"0x425", DT_SINGLELINE | DT_VCENTER | DT_CENTER},                      // DT_CALCRECT dropped
         {L"0x2A0A", DT_EDITCONTROL | DT_NOPREFIX | DT_EXTERNALLEADING | DT_BOTTOM | DT_RIGHT},
         {L"-3", DMTEXTMODE_MASK & ~(DT_RIGHT | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)},
-        {L"0x10000", 0x25u},   // nothing supported: the default alignment
-        {L"0x80", 0x25u},      // DT_TABSTOP alone
-        {L"0x201000", 0x25u},  // DT_PREFIXONLY and DT_INTERNAL
+        {L"0x10000", kDefaultAlign},  // nothing supported: the default alignment
+        {L"0x80", kDefaultAlign},     // DT_TABSTOP alone
+        {L"0x201000", kDefaultAlign}, // DT_PREFIXONLY and DT_INTERNAL
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.format, Align({{L"textmode", c.mode}})) << Utf8(c.mode);
@@ -256,7 +260,7 @@ TEST_F(Style, ColoursFallBackToStateZero)
                               0x40102030, 0x40102030, 0x40102030};
         for (int i = 0; i < 8; ++i) {
             DMColorValue clr(0x12345678);
-            EXPECT_EQ(0, (s->*f.get)(states[i], &clr));
+            EXPECT_EQ(DM_ECODE_OK, (s->*f.get)(states[i], &clr));
             EXPECT_EQ(want[i], Argb(clr)) << "state " << (int)states[i];
         }
         // States beyond 4 are state 0, not the last state.
@@ -272,7 +276,7 @@ TEST_F(Style, ColoursFallBackToStateZero)
         DMColorValue clr;
         (style.get()->*f.get)(2, &clr);
         EXPECT_EQ(0x04010203u, Argb(clr));
-        EXPECT_EQ(1, (style.get()->*f.get)(0, nullptr));
+        EXPECT_EQ(DM_ECODE_FAIL, (style.get()->*f.get)(0, nullptr));
     }
     // Without a state-0 colour the unset colour is the answer: the caller decides.
     DMColorValue clr;
@@ -319,21 +323,21 @@ TEST_F(Style, FontsFallBackToStateZeroAndHoldReferences)
         EXPECT_EQ(2, states);
 
         IDMFont* font = nullptr;
-        ASSERT_EQ(0, style->GetTextFont(1, &font));
+        ASSERT_EQ(DM_ECODE_OK, style->GetTextFont(1, &font));
         EXPECT_EQ(hoverFont, font);
         EXPECT_EQ(before + 2, hoverFont->GetRefCount());
         font->Release();
         for (UINT state : {0u, 2u, 3u, 4u, 9u}) {
-            ASSERT_EQ(0, style->GetTextFont(state, &font));
+            ASSERT_EQ(DM_ECODE_OK, style->GetTextFont(state, &font));
             EXPECT_EQ(g_fonts->GetFont(L""), font) << state;
             font->Release();
         }
-        EXPECT_EQ(1, style->GetTextFont(0, nullptr));
+        EXPECT_EQ(DM_ECODE_FAIL, style->GetTextFont(0, nullptr));
 
         // A new description replaces the state's font and drops the old reference.
         style->SetAttribute(L"fonthover", L"size:9", false);
         EXPECT_EQ(before, hoverFont->GetRefCount());
-        ASSERT_EQ(0, style->GetTextFont(1, &font));
+        ASSERT_EQ(DM_ECODE_OK, style->GetTextFont(1, &font));
         EXPECT_EQ(g_fonts->GetFont(L"size:9"), font);
         font->Release();
         style->SetAttribute(L"fonthover", L"size:20,face:arial", false);
@@ -341,11 +345,11 @@ TEST_F(Style, FontsFallBackToStateZeroAndHoldReferences)
     // The style's references go with it.
     EXPECT_EQ(before, hoverFont->GetRefCount());
 
-    // Without a font pool state 0 has no font, and every state answers 1.
+    // Without a font pool state 0 has no font, and every state fails.
     DMStyleImpl::SetFontFinder(nullptr);
     DMSmartPtrT<DMStyleImpl> bare = Make({});
     IDMFont* font = reinterpret_cast<IDMFont*>(1);
-    EXPECT_EQ(1, bare->GetTextFont(2, &font));
+    EXPECT_EQ(DM_ECODE_FAIL, bare->GetTextFont(2, &font));
     EXPECT_EQ(nullptr, font);
 }
 
@@ -356,28 +360,28 @@ TEST_F(Style, SkinsAreLookedUpAtEveryRequest)
     ASSERT_NE(nullptr, strip);
     long before = strip->GetRefCount();
     IDMSkin* skin = nullptr;
-    ASSERT_EQ(0, style->GetBgSkin(&skin));
+    ASSERT_EQ(DM_ECODE_OK, style->GetBgSkin(&skin));
     EXPECT_EQ(strip, skin);
     EXPECT_EQ(before + 1, strip->GetRefCount());
     skin->Release();
 
-    // Not found answers 1 each time, until a pool holds it.
-    EXPECT_EQ(1, style->GetNcSkin(&skin));
-    EXPECT_EQ(1, style->GetNcSkin(&skin));
+    // Not found fails each time, until a pool holds it.
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetNcSkin(&skin));
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetNcSkin(&skin));
     AddSkins(L"<skin name=\"late\"><imglist id=\"later\" src=\"png:cross\"/></skin>");
-    ASSERT_EQ(0, style->GetNcSkin(&skin));
+    ASSERT_EQ(DM_ECODE_OK, style->GetNcSkin(&skin));
     EXPECT_EQ(g_skins->FindSkin(L"late:later"), skin);
     skin->Release();
 
     // A pool name and an id; a pool that lacks the id is searched past.
-    EXPECT_EQ(0, Make({{L"skin", L"more:onlymore"}})->GetBgSkin(&skin));
+    EXPECT_EQ(DM_ECODE_OK, Make({{L"skin", L"more:onlymore"}})->GetBgSkin(&skin));
     skin->Release();
-    EXPECT_EQ(0, Make({{L"skin", L"nopool:strip"}})->GetBgSkin(&skin));
+    EXPECT_EQ(DM_ECODE_OK, Make({{L"skin", L"nopool:strip"}})->GetBgSkin(&skin));
     EXPECT_EQ(strip, skin);
     skin->Release();
-    EXPECT_EQ(1, Make({{L"skin", L"a:b:c"}})->GetBgSkin(&skin));
-    EXPECT_EQ(1, Make({})->GetBgSkin(&skin));
-    EXPECT_EQ(1, style->GetBgSkin(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, Make({{L"skin", L"a:b:c"}})->GetBgSkin(&skin));
+    EXPECT_EQ(DM_ECODE_FAIL, Make({})->GetBgSkin(&skin));
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetBgSkin(nullptr));
 }
 
 TEST_F(Style, CursorTable)
@@ -394,10 +398,10 @@ TEST_F(Style, CursorTable)
     };
     for (const auto& row : table) {
         DMSmartPtrT<DMStyleImpl> style(new DMStyleImpl);
-        // "arrow" on a new style changes nothing and answers 0 all the same.
-        EXPECT_EQ(0, style->SetAttribute(L"cursor", row.name, true)) << Utf8(row.name);
+        // "arrow" on a new style changes nothing and succeeds all the same.
+        EXPECT_EQ(DM_ECODE_OK, style->SetAttribute(L"cursor", row.name, true)) << Utf8(row.name);
         HCURSOR cursor = nullptr;
-        EXPECT_EQ(0, style->GetCursor(&cursor));
+        EXPECT_EQ(DM_ECODE_OK, style->GetCursor(&cursor));
         EXPECT_EQ(LoadCursorW(nullptr, row.id), cursor) << Utf8(row.name);
     }
     // A system name wins over a skin of the same id ("cross" is both here).
@@ -405,10 +409,10 @@ TEST_F(Style, CursorTable)
     for (const wchar_t* spelling : {L"HAND", L"Hand", L" hand ", L"h a n d", L"hAnD  "}) {
         DMSmartPtrT<DMStyleImpl> style = Make({{L"cursor", spelling}});
         HCURSOR cursor = nullptr;
-        EXPECT_EQ(0, style->GetCursor(&cursor));
+        EXPECT_EQ(DM_ECODE_OK, style->GetCursor(&cursor));
         EXPECT_EQ(hand, cursor) << Utf8(spelling);
     }
-    EXPECT_EQ(1, Make({})->GetCursor(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, Make({})->GetCursor(nullptr));
 }
 
 TEST_F(Style, CursorFromASkinHasItsHotSpotInTheMiddle)
@@ -416,14 +420,14 @@ TEST_F(Style, CursorFromASkinHasItsHotSpotInTheMiddle)
     DMSmartPtrT<DMStyleImpl> style(new DMStyleImpl);
     // "cross" is a system name; the skin pool's pool name makes the reference a skin.
     AddSkins(L"<skin name=\"cur\"><imglist id=\"pointer\" src=\"png:cross\"/></skin>");
-    EXPECT_EQ(0, style->SetAttribute(L"cursor", L"cur:pointer", true));
+    EXPECT_EQ(DM_ECODE_OK, style->SetAttribute(L"cursor", L"cur:pointer", true));
     HCURSOR cursor = nullptr;
-    ASSERT_EQ(0, style->GetCursor(&cursor));
+    ASSERT_EQ(DM_ECODE_OK, style->GetCursor(&cursor));
     POINT hot = HotSpot(cursor);
     EXPECT_EQ(16, hot.x);
     EXPECT_EQ(16, hot.y);
     // The same name again changes nothing: the handle stays.
-    EXPECT_EQ(0, style->SetAttribute(L"cursor", L"CUR:POINTER", false));
+    EXPECT_EQ(DM_ECODE_OK, style->SetAttribute(L"cursor", L"CUR:POINTER", false));
     HCURSOR again = nullptr;
     style->GetCursor(&again);
     EXPECT_EQ(cursor, again);
@@ -431,18 +435,18 @@ TEST_F(Style, CursorFromASkinHasItsHotSpotInTheMiddle)
     // A strip of 240 x 21 makes one cursor of the whole bitmap: hot spot (120, 10).
     DMSmartPtrT<DMStyleImpl> wide = Make({{L"cursor", L"strip"}});
     HCURSOR stripCursor = nullptr;
-    ASSERT_EQ(0, wide->GetCursor(&stripCursor));
+    ASSERT_EQ(DM_ECODE_OK, wide->GetCursor(&stripCursor));
     hot = HotSpot(stripCursor);
     EXPECT_EQ(120, hot.x);
     EXPECT_EQ(10, hot.y);
 
     // Replacing a cursor made from a skin destroys it; a skin that does not exist leaves none.
-    EXPECT_EQ(1, style->SetAttribute(L"cursor", L"nosuchskin", false));
+    EXPECT_EQ(DM_ECODE_FAIL, style->SetAttribute(L"cursor", L"nosuchskin", false));
     EXPECT_EQ(-1, HotSpot(cursor).x) << "the old cursor is destroyed";
     HCURSOR none = reinterpret_cast<HCURSOR>(1);
-    EXPECT_EQ(1, style->GetCursor(&none));
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetCursor(&none));
     EXPECT_EQ(nullptr, none);
-    EXPECT_EQ(1, Make({{L"cursor", L""}})->GetCursor(&none));
+    EXPECT_EQ(DM_ECODE_FAIL, Make({{L"cursor", L""}})->GetCursor(&none));
 }
 
 TEST_F(Style, AlphaKeepsTheLowEightBits)
@@ -463,14 +467,14 @@ TEST_F(Style, IdAndNcMargin)
     DMSmartPtrT<DMStyleImpl> style = Make({{L"id", L"abc"}, {L"ncmargin", L"1,2,3,4"}, {L"ncmargin", L"9,9"}});
     wchar_t buffer[8];
     wmemset(buffer, L'#', 8);
-    EXPECT_EQ(6, style->GetId(buffer, 3));
+    EXPECT_EQ(DM_ECODE_SMALLBUF, style->GetId(buffer, 3));
     EXPECT_EQ(L'#', buffer[0]);
-    EXPECT_EQ(0, style->GetId(buffer, 8));
+    EXPECT_EQ(DM_ECODE_OK, style->GetId(buffer, 8));
     EXPECT_STREQ(L"abc", buffer);
     EXPECT_EQ(L'\0', buffer[7]) << "the whole buffer is cleared";
-    EXPECT_EQ(1, style->GetId(nullptr, 8));
-    EXPECT_EQ(1, style->GetId(buffer, 0));
-    EXPECT_EQ(1, Make({})->GetId(buffer, 8));
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetId(nullptr, 8));
+    EXPECT_EQ(DM_ECODE_FAIL, style->GetId(buffer, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, Make({})->GetId(buffer, 8));
     RECT rc = {};
     style->GetNcMargin(&rc);
     EXPECT_TRUE(rc.left == 1 && rc.top == 2 && rc.right == 3 && rc.bottom == 4) << "a bad value keeps the old";
@@ -487,7 +491,7 @@ TEST_F(Style, MergeFillsOnlyWhatTheTargetLeftUnset)
     DMSmartPtrT<DMStyleImpl> target = Make({
         {L"clrbghover", L"#0a0a0aff"}, {L"clrtext", L"#0b0b0bff"}, {L"skin", L"onlymore"},
         {L"cursor", L"ibeam"}, {L"alpha", L"200"}, {L"fonthover", L"size:40"}});
-    EXPECT_EQ(0, source->MergeInto(target.get()));
+    EXPECT_EQ(DM_ECODE_OK, source->MergeInto(target.get()));
 
     DMColorValue clr;
     target->GetBgColor(0, &clr);
@@ -537,8 +541,8 @@ TEST_F(Style, MergeFillsOnlyWhatTheTargetLeftUnset)
     source->MergeInto(plain.get());
     plain->GetCursor(&cursor);
     EXPECT_EQ(LoadCursorW(nullptr, IDC_HAND), cursor);
-    EXPECT_EQ(1, source->MergeInto(nullptr));
-    EXPECT_EQ(0, source->MergeInto(source.get()));
+    EXPECT_EQ(DM_ECODE_FAIL, source->MergeInto(nullptr));
+    EXPECT_EQ(DM_ECODE_OK, source->MergeInto(source.get()));
     source->GetTextFont(0, &font);
     EXPECT_EQ(g_fonts->GetFont(L"size:30"), font);
     font->Release();
@@ -551,9 +555,9 @@ TEST_F(Style, MergedSkinCursorIsDestroyedOnceWithTheLastStyle)
     for (bool sourceFirst : {true, false}) {
         SCOPED_TRACE(sourceFirst ? "source released first" : "target released first");
         DMStyleImpl* source = new DMStyleImpl;
-        ASSERT_EQ(0, source->SetAttribute(L"cursor", L"strip", true));
+        ASSERT_EQ(DM_ECODE_OK, source->SetAttribute(L"cursor", L"strip", true));
         DMStyleImpl* target = new DMStyleImpl;
-        ASSERT_EQ(0, source->MergeInto(target));
+        ASSERT_EQ(DM_ECODE_OK, source->MergeInto(target));
         HCURSOR mine = nullptr, theirs = nullptr;
         source->GetCursor(&mine);
         target->GetCursor(&theirs);
@@ -565,7 +569,7 @@ TEST_F(Style, MergedSkinCursorIsDestroyedOnceWithTheLastStyle)
         first->Release();
         EXPECT_EQ(120, HotSpot(mine).x) << "still alive for the other style";
         HCURSOR left = nullptr;
-        EXPECT_EQ(0, second->GetCursor(&left));
+        EXPECT_EQ(DM_ECODE_OK, second->GetCursor(&left));
         EXPECT_EQ(mine, left);
         second->Release();
         EXPECT_EQ(-1, HotSpot(mine).x) << "destroyed with the last style";
@@ -583,5 +587,5 @@ TEST_F(Style, MergedSkinCursorIsDestroyedOnceWithTheLastStyle)
     DMSmartPtrT<DMStyleImpl> own = Make({{L"cursor", L"cur2:pointer"}});
     source->MergeInto(own.get());
     HCURSOR ownCursor = nullptr;
-    EXPECT_EQ(1, own->GetCursor(&ownCursor)) << "no such skin: no cursor, and none merged";
+    EXPECT_EQ(DM_ECODE_FAIL, own->GetCursor(&ownCursor)) << "no such skin: no cursor, and none merged";
 }

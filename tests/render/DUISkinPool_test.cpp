@@ -56,9 +56,9 @@ const wchar_t kGlobalLike[] =
 
 TEST_F(SkinPool, SkipsChildrenBeforeReadingThem)
 {
-    EXPECT_EQ(1, pool.AddSkinsFromXml(DMXmlNode()));
+    EXPECT_EQ(DM_ECODE_FAIL, pool.AddSkinsFromXml(DMXmlNode()));
     pack->asked.clear();
-    EXPECT_EQ(0, Add(L"<skin>"
+    EXPECT_EQ(DM_ECODE_OK, Add(L"<skin>"
                      L"  text between <!-- a comment -->"
                      L"  <imglist id=\"BTN_OK\" src=\"PNG:btn_ok\" states=\"3\"/>"
                      L"  <IMGLIST id=\"btn_ok\" src=\"PNG:strip3\"/>"
@@ -94,7 +94,7 @@ TEST_F(SkinPool, SkipsChildrenBeforeReadingThem)
 
     // a later node of the same pool adds only its new ids
     pack->asked.clear();
-    EXPECT_EQ(0, Add(L"<skin name=\"\"><imglist id=\"btn_ok\" src=\"PNG:tile\"/>"
+    EXPECT_EQ(DM_ECODE_OK, Add(L"<skin name=\"\"><imglist id=\"btn_ok\" src=\"PNG:tile\"/>"
                      L"<imglist id=\"tile\" src=\"PNG:tile\"/></skin>"));
     EXPECT_EQ(1, pool.GetCount());
     EXPECT_EQ(3, item->GetCount());
@@ -104,8 +104,8 @@ TEST_F(SkinPool, SkipsChildrenBeforeReadingThem)
 
 TEST_F(SkinPool, ReferenceLookUps)
 {
-    ASSERT_EQ(0, Add(kGlobalLike));
-    ASSERT_EQ(0, Add(L"<skin name=\"Named\"><imglist id=\"only\" src=\"PNG:tile\"/>"
+    ASSERT_EQ(DM_ECODE_OK, Add(kGlobalLike));
+    ASSERT_EQ(DM_ECODE_OK, Add(L"<skin name=\"Named\"><imglist id=\"only\" src=\"PNG:tile\"/>"
                      L"<imglist id=\"btn_ok\" src=\"PNG:strip3\"/></skin>"));
     IDMSkin* global = pool.FindSkin(L"btn_ok");
     IDMSkin* named = pool.FindSkin(L"named:btn_ok");
@@ -160,8 +160,8 @@ TEST_F(SkinPool, ReferenceLookUps)
 
 TEST_F(SkinPool, EmptyNamedNodeMakesAnEmptyPool)
 {
-    ASSERT_EQ(0, Add(L"<skin name=\"Empty\"/>"));
-    ASSERT_EQ(0, Add(L"<skin name=\"other\"><imglist id=\"x\" src=\"PNG:tile\"/></skin>"));
+    ASSERT_EQ(DM_ECODE_OK, Add(L"<skin name=\"Empty\"/>"));
+    ASSERT_EQ(DM_ECODE_OK, Add(L"<skin name=\"other\"><imglist id=\"x\" src=\"PNG:tile\"/></skin>"));
     EXPECT_EQ(2, pool.GetCount());
     DMSkinPoolItem* item = nullptr;
     ASSERT_TRUE(pool.Lookup(DMString(L"empty"), item));
@@ -172,23 +172,23 @@ TEST_F(SkinPool, EmptyNamedNodeMakesAnEmptyPool)
 
 TEST_F(SkinPool, UpdateReloadsTheNamedSources)
 {
-    ASSERT_EQ(0, Add(kGlobalLike));
-    ASSERT_EQ(0, Add(L"<skin name=\"second\"><imglist id=\"swap2\" src=\"png:SWAP\"/></skin>"));
+    ASSERT_EQ(DM_ECODE_OK, Add(kGlobalLike));
+    ASSERT_EQ(DM_ECODE_OK, Add(L"<skin name=\"second\"><imglist id=\"swap2\" src=\"png:SWAP\"/></skin>"));
     IDMSkin* swap = pool.FindSkin(L"swap");
     IDMSkin* swap2 = pool.FindSkin(L"second:swap2");
     IDMSkin* strip = pool.FindSkin(L"strip");
     ASSERT_NE(nullptr, swap);
     ASSERT_NE(nullptr, swap2);
 
-    EXPECT_EQ(1, pool.UpdateSkin(nullptr, 5));
-    EXPECT_EQ(1, pool.UpdateSkin(L"PNG:swap", 0));
-    EXPECT_EQ(1, pool.UpdateSkin(L"PNG:swap", -1));
+    EXPECT_EQ(DM_ECODE_FAIL, pool.UpdateSkin(nullptr, 5));
+    EXPECT_EQ(DM_ECODE_FAIL, pool.UpdateSkin(L"PNG:swap", 0));
+    EXPECT_EQ(DM_ECODE_FAIL, pool.UpdateSkin(L"PNG:swap", -1));
     EXPECT_FALSE(pool.IsSkinUpdated(swap));
     EXPECT_FALSE(pool.IsSkinUpdated(nullptr));
 
     // Without a repaint the list stays filled; the text ends at the length or the first NUL.
     const wchar_t list[] = L"PNG:strip3;;png:SWAP\0PNG:nine";
-    EXPECT_EQ(0, pool.UpdateSkin(list, (int)(sizeof(list) / sizeof(wchar_t))));
+    EXPECT_EQ(DM_ECODE_OK, pool.UpdateSkin(list, (int)(sizeof(list) / sizeof(wchar_t))));
     EXPECT_TRUE(pool.IsSkinUpdated(swap));
     EXPECT_TRUE(pool.IsSkinUpdated(swap2));
     EXPECT_TRUE(pool.IsSkinUpdated(strip));
@@ -197,14 +197,14 @@ TEST_F(SkinPool, UpdateReloadsTheNamedSources)
     EXPECT_EQ(L"png:SWAP", Source(swap));  // in the case of the list
 
     // the next update empties the list first; a length cuts the text short
-    EXPECT_EQ(0, pool.UpdateSkin(L"PNG:ninex", 8));
+    EXPECT_EQ(DM_ECODE_OK, pool.UpdateSkin(L"PNG:ninex", 8));
     EXPECT_TRUE(pool.IsSkinUpdated(pool.FindSkin(L"nine")));
     EXPECT_FALSE(pool.IsSkinUpdated(swap));
-    EXPECT_EQ(0, pool.ClearUpdatedSkins());
+    EXPECT_EQ(DM_ECODE_OK, pool.ClearUpdatedSkins());
     EXPECT_FALSE(pool.IsSkinUpdated(pool.FindSkin(L"nine")));
 
     // pieces that name no skin's source (ids are not sources) update nothing
-    EXPECT_EQ(0, pool.UpdateSkin(L"PNG:nosuch;btn_ok;PNG:btn_ok:", 30));
+    EXPECT_EQ(DM_ECODE_OK, pool.UpdateSkin(L"PNG:nosuch;btn_ok;PNG:btn_ok:", 30));
     EXPECT_FALSE(pool.IsSkinUpdated(pool.FindSkin(L"btn_ok")));
 }
 
@@ -219,19 +219,19 @@ int RecordRedraw(bool bClear)
     g_seen.push_back(bClear);
     if (bClear)
         g_pool->ClearUpdatedSkins();
-    return 0;
+    return DM_ECODE_OK;
 }
 
 } // namespace
 
 TEST_F(SkinPool, ThemeSwitchReloadsAndRepaints)
 {
-    ASSERT_EQ(0, Add(kGlobalLike));
+    ASSERT_EQ(DM_ECODE_OK, Add(kGlobalLike));
     IDMSkin* swap = pool.FindSkin(L"swap");
     ASSERT_NE(nullptr, swap);
     DMSmartPtrT<IDMCanvas> canvas = MakeCanvas(2, 2);
     RECT rc = {0, 0, 2, 2};
-    ASSERT_EQ(0, swap->Draw(canvas, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, swap->Draw(canvas, &rc, 0));
     EXPECT_EQ(kRed, Px(canvas, 0, 0));
 
     g_pool = &pool;
@@ -239,7 +239,7 @@ TEST_F(SkinPool, ThemeSwitchReloadsAndRepaints)
     pool.SetRedrawHandler(RecordRedraw);
     pack->pool = &pool;
     pack->asked.clear();
-    ASSERT_EQ(0, pack->SetCurrentTheme(L"t1"));
+    ASSERT_EQ(DM_ECODE_OK, pack->SetCurrentTheme(L"t1"));
     pack->pool = nullptr;
     pool.SetRedrawHandler(nullptr);
 
@@ -247,6 +247,6 @@ TEST_F(SkinPool, ThemeSwitchReloadsAndRepaints)
     EXPECT_EQ(std::vector<std::wstring>{L"png:swap"}, pack->asked);
     EXPECT_EQ((std::vector<bool>{true, true}), g_seen);
     EXPECT_FALSE(pool.IsSkinUpdated(swap));
-    ASSERT_EQ(0, swap->Draw(canvas, &rc, 0));
+    ASSERT_EQ(DM_ECODE_OK, swap->Draw(canvas, &rc, 0));
     EXPECT_EQ(kBlue, Px(canvas, 0, 0));
 }

@@ -42,7 +42,7 @@ int CountChildren(DMXmlNode node, const wchar_t* name = nullptr)
 TEST(StylePool, ShippedEmptyStyleNodeMakesOneEmptyUnnamedPool)
 {
     DUIStylePool pool;
-    EXPECT_EQ(0, AddFrom(pool, L"<style/>"));
+    EXPECT_EQ(DM_ECODE_OK, AddFrom(pool, L"<style/>"));
     ASSERT_EQ(1, pool.GetCount());
     DMStylePoolItem* item = nullptr;
     ASSERT_TRUE(pool.Lookup(DMString(L""), item));
@@ -58,7 +58,7 @@ TEST(StylePool, ShippedEmptyStyleNodeMakesOneEmptyUnnamedPool)
         EXPECT_EQ(L"<none>", Find(pool, ref)) << Utf8(ref);
     DMXmlNode node;
     EXPECT_FALSE(pool.FindStyle(node, nullptr).IsValid());
-    EXPECT_EQ(1, pool.AddStylesFromXml(DMXmlNode()));
+    EXPECT_EQ(DM_ECODE_FAIL, pool.AddStylesFromXml(DMXmlNode()));
 }
 
 TEST(StylePool, NodesStayValidAfterTheirDocumentIsFreed)

@@ -40,8 +40,8 @@ void SkinApp::SetUp()
     app = new DMApp(GetModuleHandleW(nullptr));
     DMRegHelperT<DMImgListSkinImpl> imglist;
     DMRegHelperT<DMImg9SkinImpl> img9;
-    ASSERT_EQ(0, app->Register(imglist, true));
-    ASSERT_EQ(0, app->Register(img9, true));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(imglist, true));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(img9, true));
     std::wstring path = PackPath();
     ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack<RecordingSkinPack>(app, testutil::ZipFileParam(path.c_str())))
         << Utf8(path);
@@ -64,7 +64,7 @@ DMSmartPtrT<IDMSkin> SkinApp::MakeSkin(const wchar_t* xml)
     EXPECT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size())) << utf8;
     DMXmlNode node = doc.FirstChild();
     DMBase* obj = nullptr;
-    if (app->CreateRegisteredObject(&obj, node.GetName(), REGTYPE_SKIN) != 0 || !obj)
+    if (app->CreateRegisteredObject(&obj, node.GetName(), REGTYPE_SKIN) != DM_ECODE_OK || !obj)
         return DMSmartPtrT<IDMSkin>();
     IDMSkin* skin = dynamic_cast<IDMSkin*>(obj);
     EXPECT_NE(nullptr, skin);
@@ -79,7 +79,7 @@ DMSmartPtrT<IDMCanvas> SkinApp::MakeCanvas(int w, int h)
     app->GetDefaultObject(&holder, REGTYPE_RENDER);
     IDMRender* render = dynamic_cast<IDMRender*>(holder.get());
     IDMCanvas* canvas = nullptr;
-    EXPECT_TRUE(render && render->CreateCanvas(w, h, &canvas) == 0);
+    EXPECT_TRUE(render && render->CreateCanvas(w, h, &canvas) == DM_ECODE_OK);
     return DMSmartPtrT<IDMCanvas>(canvas);
 }
 
@@ -87,10 +87,10 @@ std::vector<BYTE> SkinApp::Item(const wchar_t* type, const wchar_t* name)
 {
     DWORD size = 0;
     std::vector<BYTE> bytes;
-    if (pack->GetItemSize(type, name, &size) != 0)
+    if (pack->GetItemSize(type, name, &size) != DM_ECODE_OK)
         return bytes;
     bytes.resize(size);
-    if (pack->GetItemBuf(type, name, bytes.data(), size) != 0)
+    if (pack->GetItemBuf(type, name, bytes.data(), size) != DM_ECODE_OK)
         bytes.clear();
     return bytes;
 }
