@@ -63,7 +63,7 @@ public:
     int OnSetCursor(const POINT& pt) override
     {
         g_log.push_back(Utf8(GetName()) + ":cursor");
-        return 0;
+        return DM_ECODE_OK;
     }
 };
 
@@ -94,7 +94,7 @@ protected:
     {
         WindowApp::SetUp();
         DMRegHelperT<LogProbe> probe;
-        ASSERT_EQ(0, app->Register(probe, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(probe, true));
         memset(g_keys, 0, sizeof(g_keys));
         DUIFocusMgr::SetKeyStateGetter(FakeKeyState);
         host.Attach(new DMHWnd);
@@ -216,7 +216,7 @@ TEST_F(ContainerTest, DisabledControlHoldingTheCaptureStillGetsMovesAndButtons)
 
     // A disabled control cannot take the capture, though the window takes it.
     ::ReleaseCapture();
-    EXPECT_EQ(1, host->SetCapture(W(L"off")->GetDUIWnd()));
+    EXPECT_EQ(DM_ECODE_FAIL, host->SetCapture(W(L"off")->GetDUIWnd()));
     EXPECT_EQ(hwnd, ::GetCapture());
     ::ReleaseCapture();
 }
@@ -257,16 +257,16 @@ TEST_F(ContainerTest, KeysGoToFocusManagerThenFocusedControl)
 TEST_F(ContainerTest, TimelinesAreListedOnceAndTickedFromACopy)
 {
     CountingTimeline t1, t2;
-    EXPECT_EQ(1, host->AddTimeline(nullptr));
-    EXPECT_EQ(0, host->AddTimeline(&t1));
-    EXPECT_EQ(1, host->AddTimeline(&t1));
-    EXPECT_EQ(0, host->AddTimeline(&t2));
+    EXPECT_EQ(DM_ECODE_FAIL, host->AddTimeline(nullptr));
+    EXPECT_EQ(DM_ECODE_OK, host->AddTimeline(&t1));
+    EXPECT_EQ(DM_ECODE_FAIL, host->AddTimeline(&t1));
+    EXPECT_EQ(DM_ECODE_OK, host->AddTimeline(&t2));
     EXPECT_EQ(2, host->GetTimelineCount());
     host->TickTimelines();
     EXPECT_EQ(1, t1.ticks);
     EXPECT_EQ(1, t2.ticks);
-    EXPECT_EQ(0, host->RemoveTimeline(&t1));
-    EXPECT_EQ(1, host->RemoveTimeline(&t1));
-    EXPECT_EQ(0, host->RemoveTimeline(&t2));
+    EXPECT_EQ(DM_ECODE_OK, host->RemoveTimeline(&t1));
+    EXPECT_EQ(DM_ECODE_FAIL, host->RemoveTimeline(&t1));
+    EXPECT_EQ(DM_ECODE_OK, host->RemoveTimeline(&t2));
     EXPECT_EQ(0, host->GetTimelineCount());
 }

@@ -33,9 +33,9 @@ TEST_F(DrawEngine, IdentityAndCanvas)
     EXPECT_TRUE(engine->IsClass(L"idmdraw"));
     EXPECT_TRUE(engine->IsClass(L"DMDRAWIMPL"));
     EXPECT_FALSE(engine->IsClass(L"IDMRender"));
-    EXPECT_EQ(1, engine->GetCanvas(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, engine->GetCanvas(nullptr));
     SIZE sz;
-    EXPECT_EQ(0, Canvas()->GetSize(&sz));
+    EXPECT_EQ(DM_ECODE_OK, Canvas()->GetSize(&sz));
     EXPECT_EQ(400, sz.cx);
     EXPECT_EQ(300, sz.cy);
 }
@@ -79,7 +79,7 @@ TEST_F(DrawEngine, InvalidationSequencesAndTheRectanglesAnswered)
         DMSmartPtrT<DMDrawImpl> d(new DMDrawImpl);
         d->ResizeCanvas(400, 300);
         for (const Step& s : c.steps)
-            EXPECT_EQ(0, d->InvalidateRect(0, s.null ? nullptr : &s.rc, s.mode)) << c.what;
+            EXPECT_EQ(DM_ECODE_OK, d->InvalidateRect(0, s.null ? nullptr : &s.rc, s.mode)) << c.what;
         EXPECT_EQ(c.single, d->IsSingleRect()) << c.what;
         EXPECT_EQ(!c.rects.empty(), d->IsPending()) << c.what;
         EXPECT_EQ(c.rects, Rects(d)) << c.what;
@@ -97,12 +97,12 @@ TEST_F(DrawEngine, InvalidationSequencesAndTheRectanglesAnswered)
 
 TEST_F(DrawEngine, RenderAnswersAndFlagSurvivesRenders)
 {
-    EXPECT_EQ(1, engine->Render(nullptr));   // nothing pending
+    EXPECT_EQ(DM_ECODE_FAIL, engine->Render(nullptr)); // nothing pending
     DMSmartPtrT<DUIWindow> root = Tree(L"<logwnd name=\"root\"/>");
     engine->InvalidateRect(0, nullptr, RGN_OR);
-    EXPECT_EQ(0, engine->Render(root));
+    EXPECT_EQ(DM_ECODE_OK, engine->Render(root));
     EXPECT_FALSE(engine->IsPending());
-    EXPECT_EQ(1, engine->Render(root));
+    EXPECT_EQ(DM_ECODE_FAIL, engine->Render(root));
     EXPECT_EQ(V(), Rects(engine));
 
     // After a render the first invalidation becomes the pending rectangle.
@@ -131,7 +131,7 @@ TEST_F(DrawEngine, DrawingOrderEraseChildrenThenNonClient)
         L"</logwnd>");
     engine->InvalidateRect(0, nullptr, RGN_OR);
     g_log.clear();
-    EXPECT_EQ(0, engine->Render(root));
+    EXPECT_EQ(DM_ECODE_OK, engine->Render(root));
     // Later siblings over earlier ones; the non-client paint over the children; the hidden
     // subtree is not visited.
     EXPECT_EQ(V({"root:E", "root:P", "a:E", "a:P", "a1:E", "a1:P", "a1:N", "a:N", "b:E", "b:P", "b:N", "root:N"}),
@@ -250,20 +250,20 @@ TEST_F(DrawEngine, BackgroundAndForegroundWalks)
 
     rgn->CombineRect(&rc, RGN_COPY);
     g_log.clear();
-    EXPECT_EQ(0, engine->DrawBackground(Canvas(), rgn, a1));
+    EXPECT_EQ(DM_ECODE_OK, engine->DrawBackground(Canvas(), rgn, a1));
     // Below a1: its ancestors' erase and paint; the ancestors' non-client paint and their later
     // siblings as well.
     EXPECT_EQ(V({"root:E", "root:P", "a:E", "a:P", "a:N", "b:E", "b:P", "b:N", "root:N"}), g_log);
 
     rgn->CombineRect(&rc, RGN_COPY);
     g_log.clear();
-    EXPECT_EQ(0, engine->DrawForeground(Canvas(), rgn, a1));
+    EXPECT_EQ(DM_ECODE_OK, engine->DrawForeground(Canvas(), rgn, a1));
     EXPECT_EQ(V({"a2:E", "a2:P", "a2:N", "a:N", "b:E", "b:P", "b:N", "root:N"}), g_log);
 
     // Nothing is drawn after the last control.
     rgn->CombineRect(&rc, RGN_COPY);
     g_log.clear();
-    EXPECT_EQ(1, engine->DrawForeground(Canvas(), rgn, root->FindChildByName(L"b")));
+    EXPECT_EQ(DM_ECODE_FAIL, engine->DrawForeground(Canvas(), rgn, root->FindChildByName(L"b")));
     EXPECT_EQ(V(), g_log);
     Destroy(root);
 }

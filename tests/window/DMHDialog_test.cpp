@@ -148,8 +148,8 @@ TEST_F(ModalPopup, TheLauncherLayoutIsAFixedPopupWithOkAndCancel)
         EXPECT_EQ(Str(100 + (400 - 254) / 2, 100 + (300 - 108) / 2, 0, 0), Str(wr.left, wr.top, 0, 0));
         d->Key(VK_RETURN);
     };
-    EXPECT_EQ(1, dlg->DoModal(L"dui_popup", hOwner, true));
-    EXPECT_EQ(1, dlg->GetResult());
+    EXPECT_EQ(IDOK, dlg->DoModal(L"dui_popup", hOwner, true));
+    EXPECT_EQ(IDOK, dlg->GetResult());
 }
 
 TEST_F(ModalPopup, EachWayOfEndingAnswersItsCode)
@@ -160,11 +160,11 @@ TEST_F(ModalPopup, EachWayOfEndingAnswersItsCode)
         std::function<void(ScriptedDialog*)> drive;
         int code;
     } cases[] = {
-        {"Enter", [](ScriptedDialog* d) { d->Key(VK_RETURN); }, 1},
-        {"Esc", [](ScriptedDialog* d) { d->Key(VK_ESCAPE); }, 2},
-        {"WM_CLOSE", [](ScriptedDialog* d) { d->Post(WM_CLOSE); }, 2},
-        {"click OK", [](ScriptedDialog* d) { d->Click(L"btn_ok"); }, 1},
-        {"click Cancel", [](ScriptedDialog* d) { d->Click(L"btn_cancel"); }, 2},
+        {"Enter", [](ScriptedDialog* d) { d->Key(VK_RETURN); }, IDOK},
+        {"Esc", [](ScriptedDialog* d) { d->Key(VK_ESCAPE); }, IDCANCEL},
+        {"WM_CLOSE", [](ScriptedDialog* d) { d->Post(WM_CLOSE); }, IDCANCEL},
+        {"click OK", [](ScriptedDialog* d) { d->Click(L"btn_ok"); }, IDOK},
+        {"click Cancel", [](ScriptedDialog* d) { d->Click(L"btn_cancel"); }, IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,8 +195,8 @@ TEST_F(ModalPopup, ANestedPopupEndsOnlyItsOwnRun)
         EXPECT_EQ(d->m_hWnd, ::GetActiveWindow());
         d->Key(VK_ESCAPE);
     };
-    EXPECT_EQ(2, outer->DoModal(L"dui_popup", hOwner, true));
-    EXPECT_EQ(1, innerCode);
+    EXPECT_EQ(IDCANCEL, outer->DoModal(L"dui_popup", hOwner, true));
+    EXPECT_EQ(IDOK, innerCode);
     EXPECT_TRUE(outerDisabledDuringInner);
     EXPECT_FALSE(outer->ownerEnabledInRun);
     EXPECT_TRUE(::IsWindowEnabled(hOwner));
@@ -213,12 +213,12 @@ TEST_F(ModalPopup, AnOutsideQuitEndsBothRunsAndIsPassedOn)
         inner->onInit = [](ScriptedDialog*) { ::PostQuitMessage(5); };
         innerCode = inner->DoModal(L"dui_popup", d->m_hWnd, true);
     };
-    EXPECT_EQ(-1, outer->DoModal(L"dui_popup", hOwner, true));
-    EXPECT_EQ(-1, innerCode);
+    EXPECT_EQ(DMHDialog::kNoResult, outer->DoModal(L"dui_popup", hOwner, true));
+    EXPECT_EQ(DMHDialog::kNoResult, innerCode);
     // The outer popup passes the quit on to whatever loop runs around it.
     MSG msg;
     EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(1, (int)msg.wParam);
+    EXPECT_EQ(DMRUN_QUIT_CODE, (int)msg.wParam);
     EXPECT_TRUE(::IsWindowEnabled(hOwner));
     EXPECT_EQ(hOwner, ::GetActiveWindow());
 }
@@ -239,8 +239,8 @@ TEST_F(ModalPopup, AnOwnerDisabledByAnotherPopupStaysDisabled)
         disabledAfterSecond = !::IsWindowEnabled(hOwner);
         d->Key(VK_RETURN);
     };
-    EXPECT_EQ(1, first->DoModal(L"dui_popup", hOwner, true));
-    EXPECT_EQ(2, secondCode);
+    EXPECT_EQ(IDOK, first->DoModal(L"dui_popup", hOwner, true));
+    EXPECT_EQ(IDCANCEL, secondCode);
     EXPECT_TRUE(disabledAfterSecond);
     EXPECT_TRUE(::IsWindowEnabled(hOwner));
     EXPECT_EQ(hOwner, ::GetActiveWindow());

@@ -529,7 +529,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The global skins are decoded by now; includes come from memory.
-        ASSERT_EQ(0, app->SetDefaultClass(L"MemRes", REGTYPE_RES));
+        ASSERT_EQ(DM_ECODE_OK, app->SetDefaultClass(L"MemRes", REGTYPE_RES));
         for (const auto& item : IncludeItems())
             MemRes::Put(L"layout", item.first, item.second);
         bases = ReadBases(g_layoutDir);

@@ -59,7 +59,7 @@ TEST_F(HostPaint, OpaqueHostBlitsTheRenderedTree)
     EXPECT_FALSE(host->GetDraw()->IsPending());
     EXPECT_TRUE(host->IsCanvasCurrent());
     DMSmartPtrT<IDMCanvas> paint;
-    ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
+    ASSERT_EQ(DM_ECODE_OK, host->GetDraw()->GetCanvas(&paint));
     EXPECT_EQ((IDMCanvas*)paint, host->GetCachedCanvas());   // no adjustment: the paint canvas itself
     EXPECT_EQ(PixelOf(paint, 15, 15), out.At(15, 15));
     EXPECT_EQ(0xFFFF0000u, out.At(15, 15));   // the red child over the blue root
@@ -86,7 +86,7 @@ TEST_F(HostPaint, ColourAdjustmentGoesToACopy)
     DibDC out(60, 50);
     ::SendMessageW(h, WM_PRINT, (WPARAM)out.dc, 0);
     DMSmartPtrT<IDMCanvas> paint;
-    ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
+    ASSERT_EQ(DM_ECODE_OK, host->GetDraw()->GetCanvas(&paint));
     ASSERT_TRUE(host->GetCachedCanvas());
     EXPECT_NE((IDMCanvas*)paint, host->GetCachedCanvas());
     EXPECT_EQ(0xFFFF0000u, PixelOf(paint, 15, 15));   // rendered as the layout says
@@ -110,5 +110,5 @@ TEST_F(HostPaint, TranslucentHostPushesALayeredImage)
     EXPECT_FALSE(host->GetDraw()->IsPending());
     ASSERT_TRUE(host->GetCachedCanvas());
     EXPECT_EQ(0x80008000u, PixelOf(host->GetCachedCanvas(), 20, 15));   // premultiplied
-    EXPECT_EQ(0, host->UpdateLayered(host->GetCachedCanvas(), 255, nullptr));
+    EXPECT_EQ(DM_ECODE_OK, host->UpdateLayered(host->GetCachedCanvas(), 255, nullptr));
 }

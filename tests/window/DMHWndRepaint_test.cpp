@@ -51,7 +51,7 @@ protected:
         }
         ::GetClientRect(h, &client);
         ASSERT_EQ(1440, client.right);
-        ASSERT_EQ(0, host->GetDraw()->GetCanvas(&paint));
+        ASSERT_EQ(DM_ECODE_OK, host->GetDraw()->GetCanvas(&paint));
     }
     void TearDown() override
     {
@@ -251,7 +251,7 @@ TEST_F(HostRepaint, AdjustedCopyFollowsOnlyTheRenderedRectangles)
     std::vector<DWORD> now = Pixels(paint);
     DMSmartPtrT<IDMCanvas> expect;
     DMSmartPtrT<IDMRender> render = GetDefaultRender();
-    ASSERT_EQ(0, render->CreateCanvas(client.right, client.bottom, &expect));
+    ASSERT_EQ(DM_ECODE_OK, render->CreateCanvas(client.right, client.bottom, &expect));
     expect->BitBlt(paint, 0, 0, &client);
     expect->AdjustHsl(0, 50, 100, nullptr);
     EXPECT_EQ(Pixels(expect), Pixels(host->GetCachedCanvas()));

@@ -39,7 +39,7 @@ TEST_F(HostRun, ClosingTheRunWindowEndsTheRun)
     ASSERT_TRUE(h);
     UINT_PTR safety = ::SetTimer(nullptr, 0, 10000, SafetyNet);
     ::PostMessageW(h, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, app->Run(h));
+    EXPECT_EQ(DM_ECODE_OK, app->Run(h));
     ::KillTimer(nullptr, safety);
     EXPECT_FALSE(g_timedOut);
     EXPECT_TRUE(host->onRunStack);

@@ -174,7 +174,7 @@ TEST_F(HostScreenshot, TranslucentHostBackBufferAndLayeredUpdate)
         for (int x = 20; x < 274; ++x)
             opaque += (bits[y * 300 + x] >> 24) > 0x80;
     EXPECT_GT(opaque, 0);
-    EXPECT_EQ(0, host->UpdateLayered(canvas, 255, nullptr));
+    EXPECT_EQ(DM_ECODE_OK, host->UpdateLayered(canvas, 255, nullptr));
 
     // Without a compositor the blend is not on screen; the screen holds the layered image's
     // colours where it is opaque. Recorded, not asserted.

@@ -63,19 +63,19 @@ public:
     int UpdateTip(DMToolTipInfo*) override
     {
         Log().push_back("update");
-        return 0;
+        return DM_ECODE_OK;
     }
     int Hide() override
     {
         Log().push_back("hide");
-        return 0;
+        return DM_ECODE_OK;
     }
     int DestroyTip() override
     {
         Log().push_back("destroy");
-        return 0;
+        return DM_ECODE_OK;
     }
-    int RelayEvent(MSG*) override { return 0; }
+    int RelayEvent(MSG*) override { return DM_ECODE_OK; }
     BOOL PreTranslateMessage(MSG*) override
     {
         ++filtered;
@@ -110,8 +110,8 @@ protected:
         WindowApp::SetUp();
         DMRegHelperT<TestTip> tip;
         DMRegHelperT<TimerProbe> probe;
-        ASSERT_EQ(0, app->Register(tip, true));
-        ASSERT_EQ(0, app->Register(probe, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(tip, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(probe, true));
         TestTip::Log().clear();
         TestTip::Made().clear();
     }
@@ -151,35 +151,35 @@ TEST_F(HostTest, RecordTakesHostAttributesAndRejectsOutOfRangeValues)
         int answer;
     };
     const Case cases[] = {
-        {L"alpha", L"0x1ff", 0}, {L"h", L"-180", 0}, {L"h", L"181", 1},   {L"s", L"-1", 1},
-        {L"s", L"200", 0},       {L"l", L"201", 1},  {L"maxsize", L"300,200", 0},
-        {L"minsize", L"400,100", 1},                 {L"initsize", L"640,480", 0},
-        {L"maxinset", L"1,2,3,4", 0},                {L"BResize", L"1", 0},
-        {L"title", L"Qorvane", 0},                   {L"transid", L"tr", 0},
-        {L"regdraw", L"nosuchdraw", 1},
+        {L"alpha", L"0x1ff", DM_ECODE_OK}, {L"h", L"-180", DM_ECODE_OK}, {L"h", L"181", DM_ECODE_FAIL},
+        {L"s", L"-1", DM_ECODE_FAIL}, {L"s", L"200", DM_ECODE_OK}, {L"l", L"201", DM_ECODE_FAIL},
+        {L"maxsize", L"300,200", DM_ECODE_OK}, {L"minsize", L"400,100", DM_ECODE_FAIL},
+        {L"initsize", L"640,480", DM_ECODE_OK}, {L"maxinset", L"1,2,3,4", DM_ECODE_OK},
+        {L"BResize", L"1", DM_ECODE_OK}, {L"title", L"Qorvane", DM_ECODE_OK}, {L"transid", L"tr", DM_ECODE_OK},
+        {L"regdraw", L"nosuchdraw", DM_ECODE_FAIL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, host->SetAttribute(c.name, c.value, true)) << Utf8(c.name) << "=" << Utf8(c.value);
-    EXPECT_EQ(255, info->m_byAlpha);
-    EXPECT_EQ(-180, info->m_H);         // 181 kept the old value
-    EXPECT_EQ(200, info->m_S);
-    EXPECT_EQ(100, info->m_L);
-    EXPECT_EQ(400, info->m_szMin.cx);   // stored although it contradicts the maximum
+    EXPECT_EQ(DMHWND_OPAQUE, info->m_byAlpha);
+    EXPECT_EQ(DMHSL_HUE_MIN, info->m_H); // 181 kept the old value
+    EXPECT_EQ(DMHSL_PERCENT_MAX, info->m_S);
+    EXPECT_EQ(DMHSL_PERCENT_NONE, info->m_L);  // 201 kept the default
+    EXPECT_EQ(400, info->m_szMin.cx);    // stored although it contradicts the maximum
     EXPECT_EQ(640, info->m_szInit.cx);
     EXPECT_EQ(4, info->m_rcMaxInset.bottom);
     EXPECT_TRUE(info->m_bResize);
     EXPECT_TRUE(info->m_strRegDraw.IsEmpty());
 
     host->SetAttribute(L"alpha", L"0x180", true);
-    EXPECT_EQ(0x80, info->m_byAlpha);   // the low 8 bits
+    EXPECT_EQ(0x80, info->m_byAlpha);          // the low 8 bits
     host->SetAttribute(L"alpha", L"half", true);
-    EXPECT_EQ(255, info->m_byAlpha);    // unparsable gives opaque
+    EXPECT_EQ(DMHWND_OPAQUE, info->m_byAlpha); // unparsable gives opaque
 
     // Names the record does not take apply to the root control.
-    EXPECT_EQ(0, host->SetAttribute(L"name", L"rootname", true));
+    EXPECT_EQ(DM_ECODE_OK, host->SetAttribute(L"name", L"rootname", true));
     EXPECT_STREQ(L"rootname", host->GetName());
     DMString trans;
-    EXPECT_EQ(0, host->GetTransId(&trans));
+    EXPECT_EQ(DM_ECODE_OK, host->GetTransId(&trans));
     EXPECT_STREQ(L"tr", trans);
 }
 
@@ -189,11 +189,11 @@ TEST_F(HostTest, MissingLayoutGivesEmptyDefaultSizedWindowAndGivenSizeWins)
     HWND h = host->Create(L"no_such_layout");
     ASSERT_TRUE(h);
     EXPECT_EQ(h, host->Create(L"no_such_layout"));   // created once
-    EXPECT_EQ(200, ClientSize(h).cx);
-    EXPECT_EQ(200, ClientSize(h).cy);
+    EXPECT_EQ(DMHWND_DEFAULT_SIZE.cx, ClientSize(h).cx);
+    EXPECT_EQ(DMHWND_DEFAULT_SIZE.cy, ClientSize(h).cy);
     EXPECT_EQ(0, host->GetChildrenCount());
     EXPECT_FALSE(::IsWindowVisible(h));
-    EXPECT_EQ(Str(0, 0, 200, 200), RectOf(host));
+    EXPECT_EQ(Str(0, 0, DMHWND_DEFAULT_SIZE.cx, DMHWND_DEFAULT_SIZE.cy), RectOf(host));
 
     MemRes::Put(L"layout", L"sized", L"<dm initsize=\"500,400\"><root><probe name=\"a\" pos=\"0,0,-0,-0\"/></root></dm>");
     RecordingHost* sized = NewHost();
@@ -215,19 +215,19 @@ TEST_F(HostTest, EachLayoutResetsSizesButKeepsStringsAndInsets)
                    std::make_pair(L"btranslucent", L"1"), std::make_pair(L"l", L"50"),
                    std::make_pair(L"title", L"kept"), std::make_pair(L"transid", L"t1"),
                    std::make_pair(L"maxinset", L"1,1,1,1")})
-        ASSERT_EQ(0, host->SetAttribute(a.first, a.second, true)) << Utf8(a.first);
-    EXPECT_EQ(0, host->LoadLayout(L"plain"));
-    EXPECT_EQ(200, info->m_szInit.cx);
+        ASSERT_EQ(DM_ECODE_OK, host->SetAttribute(a.first, a.second, true)) << Utf8(a.first);
+    EXPECT_EQ(DM_ECODE_OK, host->LoadLayout(L"plain"));
+    EXPECT_EQ(DMHWND_DEFAULT_SIZE.cx, info->m_szInit.cx);
     EXPECT_EQ(0, info->m_szMin.cx);
     EXPECT_FALSE(info->m_bTranslucent);
-    EXPECT_EQ(100, info->m_L);
+    EXPECT_EQ(DMHSL_PERCENT_NONE, info->m_L);
     EXPECT_STREQ(L"kept", info->m_strTitle);
     EXPECT_STREQ(L"t1", info->m_strTransId);
     EXPECT_EQ(1, info->m_rcMaxInset.left);
 
     // A missing item leaves the record alone.
     host->SetAttribute(L"initsize", L"300,300", true);
-    EXPECT_EQ(0, host->LoadLayout(L"absent"));
+    EXPECT_EQ(DM_ECODE_OK, host->LoadLayout(L"absent"));
     EXPECT_EQ(300, info->m_szInit.cx);
 }
 
@@ -266,10 +266,10 @@ TEST_F(HostTest, LayoutBuildsTreeTitleAndStyles)
     EXPECT_EQ(0x80, alpha);
 
     // Live: resizing switched off removes the frame bits again.
-    EXPECT_EQ(0, game->SetAttribute(L"bresize", L"0", false));
+    EXPECT_EQ(DM_ECODE_OK, game->SetAttribute(L"bresize", L"0", false));
     EXPECT_EQ(0u, (DWORD)::GetWindowLongW(hg, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
     // Live: a maximum below the current size shrinks the window.
-    EXPECT_EQ(0, game->SetAttribute(L"maxsize", L"400,300", false));
+    EXPECT_EQ(DM_ECODE_OK, game->SetAttribute(L"maxsize", L"400,300", false));
     EXPECT_EQ(400, ClientSize(hg).cx);
     EXPECT_EQ(300, ClientSize(hg).cy);
 }
@@ -602,7 +602,7 @@ TEST_F(HostTest, FailedCreationLeavesNothingRegistered)
         EXPECT_EQ(before, mains.GetCount()) << c.what;
     }
     EXPECT_TRUE(TestTip::Made().empty());
-    EXPECT_EQ(1, app->FindRunWnd(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, app->FindRunWnd(nullptr));
 
     RecordingHost* again = hosts.back();
     HWND h = again->CreateFromBuffer(xml, size, L"x", WS_POPUP, 0, 0, 0, 0, 0, nullptr, nullptr);

@@ -100,7 +100,7 @@ TEST_F(Layout, ParsingAnswersAndKeepsWhatThePartSays)
     EXPECT_EQ(REGTYPE_LAYOUT, layout->GetRegType());
 
     // Two items before any possize: not applied (1), but text and items are taken.
-    EXPECT_EQ(1, layout->SetAttribute(L"POS", L"|-10,%-50", true));
+    EXPECT_EQ(DM_ECODE_FAIL, layout->SetAttribute(L"POS", L"|-10,%-50", true));
     EXPECT_STREQ(L"|-10,%-50", layout->GetPosText());
     EXPECT_EQ(2, layout->GetItemCount());
     EXPECT_EQ(POSITEM_CENTER, layout->GetItem(0).kind);
@@ -111,27 +111,27 @@ TEST_F(Layout, ParsingAnswersAndKeepsWhatThePartSays)
     EXPECT_EQ(50.0f, layout->GetItem(1).fValue);
     EXPECT_EQ((UINT)(DMSIZE_WIDTH_CONTENT | DMSIZE_HEIGHT_CONTENT), layout->GetSizeFlags());
 
-    EXPECT_EQ(0, layout->SetAttribute(L"possize", L"5,6", true));
+    EXPECT_EQ(DM_ECODE_OK, layout->SetAttribute(L"possize", L"5,6", true));
     EXPECT_EQ((UINT)(DMSIZE_WIDTH_FIXED | DMSIZE_HEIGHT_FIXED), layout->GetSizeFlags());
     // Every parse starts the two-item flags afresh; -2 then leaves the height to the content.
-    EXPECT_EQ(0, layout->SetAttribute(L"possize", L"7,-2", true));
+    EXPECT_EQ(DM_ECODE_OK, layout->SetAttribute(L"possize", L"7,-2", true));
     EXPECT_EQ((UINT)(DMSIZE_WIDTH_FIXED | DMSIZE_HEIGHT_CONTENT), layout->GetSizeFlags());
-    EXPECT_EQ(0, layout->SetAttribute(L"pos", L"1,2", true));   // the possize applies again
+    EXPECT_EQ(DM_ECODE_OK, layout->SetAttribute(L"pos", L"1,2", true)); // the possize applies again
     EXPECT_EQ((UINT)(DMSIZE_WIDTH_FIXED | DMSIZE_HEIGHT_CONTENT), layout->GetSizeFlags());
 
     // '@' first: refused, items kept, text and count new.
-    EXPECT_EQ(1, layout->SetAttribute(L"pos", L"@3,4", true));
+    EXPECT_EQ(DM_ECODE_FAIL, layout->SetAttribute(L"pos", L"@3,4", true));
     EXPECT_STREQ(L"@3,4", layout->GetPosText());
     EXPECT_EQ(2, layout->GetItemCount());
     EXPECT_EQ(1.0f, layout->GetItem(0).fValue);
     EXPECT_EQ(POSITEM_NEAR, layout->GetItem(0).kind);
     // A wrong count keeps the items too; empty pieces do not count.
-    EXPECT_EQ(1, layout->SetAttribute(L"pos", L"7,,8,9", true));
+    EXPECT_EQ(DM_ECODE_FAIL, layout->SetAttribute(L"pos", L"7,,8,9", true));
     EXPECT_EQ(3, layout->GetItemCount());
     EXPECT_EQ(1.0f, layout->GetItem(0).fValue);
 
     // Four items: kinds, the far flag ('%' never has it), sizes made positive, values held.
-    EXPECT_EQ(0, layout->SetAttribute(L"pos", L"[3,]-2,{1e30,@--7", true));
+    EXPECT_EQ(DM_ECODE_OK, layout->SetAttribute(L"pos", L"[3,]-2,{1e30,@--7", true));
     EXPECT_EQ(POSITEM_PREV_FAR, layout->GetItem(0).kind);
     EXPECT_EQ(POSITEM_NEXT_NEAR, layout->GetItem(1).kind);
     EXPECT_TRUE(layout->GetItem(1).bFromFar);
@@ -142,17 +142,17 @@ TEST_F(Layout, ParsingAnswersAndKeepsWhatThePartSays)
 
     // Without "pos", possize -1 means the parent's extent.
     DMSmartPtrT<DMLayoutImpl> bare(new DMLayoutImpl);
-    EXPECT_EQ(0, bare->SetAttribute(L"possize", L"-1,-1", true));
+    EXPECT_EQ(DM_ECODE_OK, bare->SetAttribute(L"possize", L"-1,-1", true));
     EXPECT_EQ((UINT)(DMSIZE_WIDTH_PARENT | DMSIZE_HEIGHT_PARENT), bare->GetSizeFlags());
-    EXPECT_EQ(0, bare->SetAttribute(L"possize", L"-2,-3", true));
+    EXPECT_EQ(DM_ECODE_OK, bare->SetAttribute(L"possize", L"-2,-3", true));
     EXPECT_EQ((UINT)(DMSIZE_WIDTH_PARENT | DMSIZE_HEIGHT_PARENT), bare->GetSizeFlags());
-    EXPECT_EQ(1, bare->SetAttribute(L"width", L"3", true));
+    EXPECT_EQ(DM_ECODE_FAIL, bare->SetAttribute(L"width", L"3", true));
 
     // Without a parent rectangle and without a parent nothing can be placed.
     RECT out;
-    EXPECT_EQ(1, bare->CalcPosRect(nullptr, &out));
+    EXPECT_EQ(DM_ECODE_FAIL, bare->CalcPosRect(nullptr, &out));
     EXPECT_EQ(Str(POS_INIT, POS_INIT, POS_INIT, POS_INIT), Str(out));
-    EXPECT_EQ(0, bare->CalcPosRect(&k100, &out));
+    EXPECT_EQ(DM_ECODE_OK, bare->CalcPosRect(&k100, &out));
     EXPECT_EQ(Str(k100), Str(out));
 }
 
@@ -177,7 +177,7 @@ TEST_F(Layout, ForwardReferencesArePlacedInALaterPass)
                                         L"<probe name=\"c\" pos=\"[0,[2,@5,@5\"/></root>");
     EventLog log;
     log.Watch(root, DMEVT_CHILDLAYOUT_FINISHED);
-    ASSERT_EQ(0, root->Move(&k100));
+    ASSERT_EQ(DM_ECODE_OK, root->Move(&k100));
     EXPECT_EQ(Str(30, 0, 50, 10), RectOf(root->FindChildByName(L"a")));
     EXPECT_EQ(Str(50, 0, 60, 10), RectOf(root->FindChildByName(L"b")));
     EXPECT_EQ(Str(60, 12, 65, 17), RectOf(root->FindChildByName(L"c")));
@@ -195,7 +195,7 @@ TEST_F(Layout, MutualReferencesStayUnplacedWithoutFinishedEvent)
     RECT rc = {10, 20, 100, 100};
     root->Move(&rc);
     host.invalidations.clear();
-    EXPECT_EQ(1, root->LayoutChildren());
+    EXPECT_EQ(DM_ECODE_FAIL, root->LayoutChildren());
     EXPECT_TRUE(log.ids.empty());
     DUIWindow* a = root->FindChildByName(L"a");
     DUIWindow* b = root->FindChildByName(L"b");
@@ -240,13 +240,13 @@ TEST_F(Layout, FloatingChildKeepsItsRectangleAndRefusesPos)
     DMSmartPtrT<DUIWindow> root = Build(L"<root><probe name=\"a\" pos=\"0,0,-0,-0\"/></root>", &k100);
     DUIWindow* a = root->FindChildByName(L"a");
     RECT rc = {-5, 5, 200, 20};   // not cut to the parent
-    EXPECT_EQ(1, a->Move(nullptr));
-    EXPECT_EQ(0, a->Move(&rc));
+    EXPECT_EQ(DM_ECODE_FAIL, a->Move(nullptr));
+    EXPECT_EQ(DM_ECODE_OK, a->Move(&rc));
     EXPECT_TRUE(a->IsFloat());
-    EXPECT_EQ(1, a->Move(&rc));
-    EXPECT_EQ(0, root->LayoutChildren());
+    EXPECT_EQ(DM_ECODE_FAIL, a->Move(&rc));
+    EXPECT_EQ(DM_ECODE_OK, root->LayoutChildren());
     EXPECT_EQ(Str(rc), RectOf(a));
-    EXPECT_EQ(1, a->SetAttribute(L"pos", L"1,1,@2,@2", false));
+    EXPECT_EQ(DM_ECODE_FAIL, a->SetAttribute(L"pos", L"1,1,@2,@2", false));
     EXPECT_STREQ(L"0,0,-0,-0", LayoutOf(a)->GetPosText());
     root->LayoutChildren();
     EXPECT_EQ(Str(rc), RectOf(a));
@@ -288,26 +288,26 @@ TEST_F(Layout, DesiredSizeIsTheTextExtentPlusMargin)
     IDMRender* render = dynamic_cast<IDMRender*>(obj.get());
     ASSERT_NE(nullptr, render);
     DMSmartPtrT<IDMCanvas> canvas;
-    ASSERT_EQ(0, render->CreateCanvas(0, 0, &canvas));
+    ASSERT_EQ(DM_ECODE_OK, render->CreateCanvas(0, 0, &canvas));
     canvas->SelectObject(app->GetFont(L"face:Arial,size:20"));
     RECT rc = {0, 0, 0x7FFF, 0x7FFF};
     canvas->DrawText(L"Hello world", -1, &rc, DT_SINGLELINE | DT_CALCRECT);
     ASSERT_GT(rc.right, 20);
 
     SIZE size = {-1, -1};
-    EXPECT_EQ(0, t->GetDesiredSize(nullptr, &size));
+    EXPECT_EQ(DM_ECODE_OK, t->GetDesiredSize(nullptr, &size));
     EXPECT_EQ(rc.right + 4, size.cx);
     EXPECT_EQ(rc.bottom + 6, size.cy);
     EXPECT_EQ(Str(5, 5, 5 + size.cx, 5 + size.cy), RectOf(t));
     // The client rectangle is the window rectangle less the margin.
     RECT client;
-    ASSERT_EQ(0, t->GetClientRect(&client));
+    ASSERT_EQ(DM_ECODE_OK, t->GetClientRect(&client));
     EXPECT_EQ(Str(6, 7, 2 + size.cx, 1 + size.cy), Str(client));
 
     // Without text and without a skin the size is left alone.
     DUIWindow* bare = new DUIWindow;
     SIZE untouched = {7, 8};
-    EXPECT_EQ(1, bare->GetDesiredSize(nullptr, &untouched));
+    EXPECT_EQ(DM_ECODE_FAIL, bare->GetDesiredSize(nullptr, &untouched));
     EXPECT_EQ(7, untouched.cx);
     EXPECT_EQ(8, untouched.cy);
     bare->Release();
@@ -330,7 +330,7 @@ TEST_F(Layout, ExplicitRectanglesAndRepositioning)
     DUIWindow* b = root->FindChildByName(L"b");
     // Clipped by every ancestor; the children are laid out inside.
     RECT rc = {-10, 50, 60, 300};
-    EXPECT_EQ(0, a->SetWindowRect(&rc));
+    EXPECT_EQ(DM_ECODE_OK, a->SetWindowRect(&rc));
     EXPECT_EQ(Str(0, 50, 60, 100), RectOf(a));
     EXPECT_EQ(Str(1, 51, 59, 99), RectOf(b));
     RECT outside = {200, 200, 300, 300};

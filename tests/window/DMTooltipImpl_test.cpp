@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         if (tip) {
-            EXPECT_EQ(0, tip->DestroyTip());
+            EXPECT_EQ(DM_ECODE_OK, tip->DestroyTip());
             tip->Release();
         }
         for (HWND h : hosts)
@@ -125,7 +125,7 @@ protected:
     // Hands the tip in, moves into its area at pt and lets the delay pass.
     void ShowAt(HWND host, const wchar_t* text, RECT area, POINT pt)
     {
-        ASSERT_EQ(0, Update(text, area));
+        ASSERT_EQ(DM_ECODE_OK, Update(text, area));
         Relay(host, WM_MOUSEMOVE, pt.x, pt.y);
         ASSERT_TRUE(tip->IsShowPending());
         FireTimer(DMTooltipImpl::kTimerDelay);
@@ -155,14 +155,14 @@ TEST_F(TooltipTest, IsTheRegisteredTooltipType)
     EXPECT_TRUE(tip->IsClass(L"dmtooltipimpl"));
     EXPECT_TRUE(tip->IsClass(L"IDMTOOLTIP"));
     EXPECT_FALSE(tip->IsClass(L"DMCWnd"));
-    EXPECT_EQ(1, tip->SetAttribute(L"delay", L"10", false)) << "no attributes of its own";
+    EXPECT_EQ(DM_ECODE_FAIL, tip->SetAttribute(L"delay", L"10", false)) << "no attributes of its own";
 
     // A host with an empty "regtip" asks the registry for the type's default.
     DMRegHelperT<DMTooltipImpl> reg;
-    ASSERT_EQ(0, app->Register(reg, true));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
     app->SetDefaultClass(L"DMTooltipImpl", REGTYPE_TOOLTIP);
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app->CreateRegisteredObject(&obj, L"", REGTYPE_TOOLTIP));
+    ASSERT_EQ(DM_ECODE_OK, app->CreateRegisteredObject(&obj, L"", REGTYPE_TOOLTIP));
     IDMToolTip* made = dynamic_cast<IDMToolTip*>(obj);
     ASSERT_TRUE(made);
     IDMMessageFilter* filter = made;
@@ -172,14 +172,14 @@ TEST_F(TooltipTest, IsTheRegisteredTooltipType)
 
 TEST_F(TooltipTest, WithoutPopupNothingHappens)
 {
-    EXPECT_EQ(500, tip->GetDelay());
-    EXPECT_EQ(5000, tip->GetSpan());
-    EXPECT_EQ(1, tip->Hide());
-    EXPECT_EQ(0, tip->DestroyTip());
-    EXPECT_EQ(0, tip->RelayEvent(nullptr));
+    EXPECT_EQ(DUITIP_DEFAULT_DELAY_MS, tip->GetDelay());
+    EXPECT_EQ(DUITIP_DEFAULT_SPAN_MS, tip->GetSpan());
+    EXPECT_EQ(DM_ECODE_FAIL, tip->Hide());
+    EXPECT_EQ(DM_ECODE_OK, tip->DestroyTip());
+    EXPECT_EQ(DM_ECODE_OK, tip->RelayEvent(nullptr));
 
-    EXPECT_EQ(1, tip->UpdateTip(nullptr));
-    EXPECT_EQ(1, Update(L"", area));
+    EXPECT_EQ(DM_ECODE_FAIL, tip->UpdateTip(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, Update(L"", area));
     EXPECT_FALSE(Popup()) << "an empty text makes no window";
 
     HWND host = MakeHost(100, 100);
@@ -191,7 +191,7 @@ TEST_F(TooltipTest, WithoutPopupNothingHappens)
 
 TEST_F(TooltipTest, FirstTipMakesHiddenPopup)
 {
-    ASSERT_EQ(0, Update(L"hello", area, 123, 456));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"hello", area, 123, 456));
     HWND popup = Popup();
     ASSERT_TRUE(popup && IsWindow(popup));
     EXPECT_FALSE(IsWindowVisible(popup));
@@ -214,7 +214,7 @@ TEST_F(TooltipTest, FirstTipMakesHiddenPopup)
     EXPECT_EQ(Str(area), Str(tip->GetTipArea()));
 
     // A second tip reuses the window.
-    ASSERT_EQ(0, Update(L"other", {0, 0, 5, 5}));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"other", {0, 0, 5, 5}));
     EXPECT_EQ(popup, Popup());
 }
 
@@ -233,7 +233,7 @@ TEST_F(TooltipTest, EscapesBecomeLineBreaks)
         {L"plain", L"plain"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(0, Update(c.in, area)) << Utf8(c.in);
+        ASSERT_EQ(DM_ECODE_OK, Update(c.in, area)) << Utf8(c.in);
         EXPECT_STREQ(c.out, tip->GetTipText()) << Utf8(c.in);
     }
 
@@ -253,7 +253,7 @@ TEST_F(TooltipTest, EscapesBecomeLineBreaks)
 TEST_F(TooltipTest, ShowsBelowTheFirstPointAfterTheDelay)
 {
     HWND host = MakeHost(100, 100);
-    ASSERT_EQ(0, Update(L"Refresh the page", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"Refresh the page", area));
 
     Relay(host, WM_MOUSEMOVE, 20, 30);
     EXPECT_TRUE(tip->IsShowPending());
@@ -296,7 +296,7 @@ TEST_F(TooltipTest, ShowsBelowTheFirstPointAfterTheDelay)
 TEST_F(TooltipTest, ArmingAndShowingSetTheTimers)
 {
     HWND host = MakeHost(100, 100);
-    ASSERT_EQ(0, Update(L"tip", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"tip", area));
     Relay(host, WM_MOUSEMOVE, 20, 30);
     EXPECT_TRUE(KillIfRunning(DMTooltipImpl::kTimerDelay));
 
@@ -311,7 +311,7 @@ TEST_F(TooltipTest, LongTextWraps)
     std::wstring text;
     for (int i = 0; i < 60; ++i)
         text += L"word ";
-    ASSERT_EQ(0, Update(L"font", area));   // the font comes with the popup
+    ASSERT_EQ(DM_ECODE_OK, Update(L"font", area)); // the font comes with the popup
     SIZE one = Measure(L"word");
     SIZE wrapped = Measure(text.c_str());
     ASSERT_LE(wrapped.cx, 500);
@@ -330,7 +330,7 @@ TEST_F(TooltipTest, HeldInsideTheWorkArea)
     SIZE sz = {};
     {
         // The font exists once the first tip is handed in.
-        ASSERT_EQ(0, Update(text, area));
+        ASSERT_EQ(DM_ECODE_OK, Update(text, area));
         sz = Measure(text);
         tip->Hide();
     }
@@ -372,12 +372,12 @@ TEST_F(TooltipTest, ClickAnywhereHides)
     }
 
     // A click before the delay has passed ends the pending show too.
-    ASSERT_EQ(0, Update(L"tip", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"tip", area));
     Relay(host, WM_MOUSEMOVE, 20, 20);
     ASSERT_TRUE(tip->IsShowPending());
     Relay(host, WM_LBUTTONDOWN, 20, 20);
     ExpectCleared();
-    ASSERT_EQ(0, Update(L"tip", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"tip", area));
     EXPECT_FALSE(KillIfRunning(DMTooltipImpl::kTimerDelay)) << "the old delay would show the new tip unasked";
 }
 
@@ -396,7 +396,7 @@ TEST_F(TooltipTest, LeavingTheAreaHides)
     ExpectCleared();
 
     // Leaving while the show is pending.
-    ASSERT_EQ(0, Update(L"tip", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"tip", area));
     Relay(host, WM_MOUSEMOVE, 20, 20);
     Relay(host, WM_MOUSEMOVE, -3, 20);
     ExpectCleared();
@@ -414,7 +414,7 @@ TEST_F(TooltipTest, NewTextRelaysOutAShownTip)
     ShowAt(host, L"short", area, {20, 20});
     RECT before = PopupRect();
 
-    ASSERT_EQ(0, Update(L"a rather longer text\\non two lines", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"a rather longer text\\non two lines", area));
     SIZE sz = Measure(L"a rather longer text\r\non two lines");
     EXPECT_TRUE(Visible());
     EXPECT_EQ(Str({before.left, before.top, before.left + sz.cx + 10, before.top + sz.cy + 10}), Str(PopupRect()));
@@ -422,7 +422,7 @@ TEST_F(TooltipTest, NewTextRelaysOutAShownTip)
     // A hidden popup waits for the next rest instead.
     tip->Hide();
     RECT hidden = PopupRect();
-    ASSERT_EQ(0, Update(L"x", area));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"x", area));
     EXPECT_FALSE(Visible());
     EXPECT_EQ(Str(hidden), Str(PopupRect()));
 }
@@ -431,16 +431,16 @@ TEST_F(TooltipTest, HideAndDestroy)
 {
     HWND host = MakeHost(100, 100);
     ShowAt(host, L"tip", area, {20, 20});
-    EXPECT_EQ(0, tip->Hide());
+    EXPECT_EQ(DM_ECODE_OK, tip->Hide());
     ExpectCleared();
 
     ShowAt(host, L"tip", area, {20, 20});
     HWND popup = Popup();
-    EXPECT_EQ(0, tip->DestroyTip());
+    EXPECT_EQ(DM_ECODE_OK, tip->DestroyTip());
     EXPECT_FALSE(IsWindow(popup));
     EXPECT_FALSE(tip->m_hWnd);
     EXPECT_TRUE(tip->GetTipText().IsEmpty());
-    EXPECT_EQ(1, tip->Hide());
+    EXPECT_EQ(DM_ECODE_FAIL, tip->Hide());
     Relay(host, WM_MOUSEMOVE, 20, 20);
     EXPECT_FALSE(tip->IsShowPending()) << "no relaying without the popup";
 
@@ -512,7 +512,7 @@ private:
 TEST_F(TooltipTest, RealTimersShowThenHideThroughTheLoop)
 {
     HWND host = MakeHost(100, 100);
-    ASSERT_EQ(0, Update(L"tip", area, 20, 40));
+    ASSERT_EQ(DM_ECODE_OK, Update(L"tip", area, 20, 40));
     DMMsgLoop* loop = new DMMsgLoop;
     Watcher watcher(Popup());
     ASSERT_TRUE(loop->AddMessageFilter(tip));

@@ -23,7 +23,7 @@ public:
     {
         drawn().push_back({state, alpha});
         rects().push_back(*rc);
-        return 0;
+        return DM_ECODE_OK;
     }
     static std::vector<std::pair<int, int>>& drawn()
     {
@@ -66,17 +66,17 @@ public:
     int AddTimeline(IDMTimeline* p) override
     {
         if (!p || std::find(timelines.begin(), timelines.end(), p) != timelines.end())
-            return 1;
+            return DM_ECODE_FAIL;
         timelines.push_back(p);
-        return 0;
+        return DM_ECODE_OK;
     }
     int RemoveTimeline(IDMTimeline* p) override
     {
         auto it = std::find(timelines.begin(), timelines.end(), p);
         if (it == timelines.end())
-            return 1;
+            return DM_ECODE_FAIL;
         timelines.erase(it);
-        return 0;
+        return DM_ECODE_OK;
     }
     bool Listed(IDMTimeline* p) const { return std::find(timelines.begin(), timelines.end(), p) != timelines.end(); }
 };
@@ -89,8 +89,8 @@ protected:
         WindowApp::SetUp();
         DMRegHelperT<DUIButton> btn;
         DMRegHelperT<RecSkin> skin;
-        ASSERT_EQ(0, app->Register(btn, true));
-        ASSERT_EQ(0, app->Register(skin, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(btn, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(skin, true));
         RecSkin::drawn().clear();
         RecSkin::rects().clear();
         g_now = 1000;
@@ -130,13 +130,13 @@ protected:
         return canvas;
     }
     static LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
-    // Ticks the way the root timer does, 10 ms apart, until the button leaves the list;
+    // Ticks the way the root timer does, a period apart, until the button leaves the list;
     // answers the alphas seen after each tick that advanced.
     std::vector<int> RunFade(DUIButton* b)
     {
         std::vector<int> alphas;
         for (int i = 0; i < 1000 && bhost.Listed(b); ++i) {
-            g_now += 10;
+            g_now += DUITIMELINE_PERIOD_MS;
             BYTE before = b->GetFadeAlpha();
             b->OnTimelineTick();
             if (b->GetFadeAlpha() != before)
@@ -158,8 +158,8 @@ TEST_F(Button, ClassAndDefaults)
     EXPECT_TRUE(b->IsClass(L"button"));
     EXPECT_TRUE(b->IsClass(L"WINDOW"));
     EXPECT_FALSE(b->IsClass(L"probe"));
-    EXPECT_EQ(8, b->GetDlgCode());
-    EXPECT_EQ(255, b->GetFadeAlpha());
+    EXPECT_EQ(DUIBUTTON_DLGCODE, b->GetDlgCode());
+    EXPECT_EQ(int(DUIButton::kNoFade), b->GetFadeAlpha());
     EXPECT_EQ(3, b->GetFadeStep());
     EXPECT_EQ(0u, b->GetAccel());
 }
@@ -172,17 +172,17 @@ TEST_F(Button, SkinStatesFollowHoverAndPress)
     EXPECT_TRUE(b->NeedRedrawOnStateChange());
     int state = -1;
     b->GetDrawState(&state);
-    EXPECT_EQ(0, state);
+    EXPECT_EQ(DMSTATE_NORMAL, state);
     b->ModifyState(DUIWNDSTATE_Hover, 0);
     b->GetDrawState(&state);
-    EXPECT_EQ(1, state);
+    EXPECT_EQ(DMSTATE_HOVER, state);
     b->SendDuiMessage(WM_LBUTTONDOWN, 0, At(20, 20));
     b->GetDrawState(&state);
-    EXPECT_EQ(2, state);
+    EXPECT_EQ(DMSTATE_PUSH, state);
     EXPECT_EQ(b->GetDUIWnd(), bhost.capture);
     b->SendDuiMessage(WM_LBUTTONUP, 0, At(20, 20));
     b->GetDrawState(&state);
-    EXPECT_EQ(1, state);
+    EXPECT_EQ(DMSTATE_HOVER, state);
     EXPECT_EQ(0u, bhost.capture);
 
     // A one-state background alone: the control's rule.
@@ -246,13 +246,13 @@ TEST_F(Button, FadeStepsFromTheAnimationSteps)
         DUIButton* b = Make(std::wstring(L"name=\"b\" banimate=\"1\" animatesteps=\"") + c.steps + L"\"");
         ASSERT_TRUE(b);
         b->ModifyState(DUIWNDSTATE_Hover, 0);
-        EXPECT_EQ(4, b->GetFadeAlpha()) << Utf8(c.steps);
+        EXPECT_EQ(int(DUIButton::kFadeStart), b->GetFadeAlpha()) << Utf8(c.steps);
         EXPECT_EQ(c.step, b->GetFadeStep()) << Utf8(c.steps);
         ASSERT_TRUE(bhost.Listed(b));
         std::vector<int> alphas = RunFade(b);
         ASSERT_EQ(c.advances, alphas.size()) << Utf8(c.steps);
-        EXPECT_EQ(4 + c.step, alphas.front()) << Utf8(c.steps);
-        EXPECT_EQ(255, alphas.back()) << Utf8(c.steps);
+        EXPECT_EQ(DUIButton::kFadeStart + c.step, alphas.front()) << Utf8(c.steps);
+        EXPECT_EQ(int(DUIButton::kNoFade), alphas.back()) << Utf8(c.steps);
         EXPECT_FALSE(bhost.Listed(b));
         Destroy(root);
     }
@@ -262,9 +262,9 @@ TEST_F(Button, FadeStepsFromTheAnimationSteps)
     DUIButton* b = Make(L"name=\"b\" banimate=\"1\"");
     b->ModifyState(DUIWNDSTATE_Hover, 0);
     std::vector<int> expected;
-    for (int a = 16; a <= 244; a += 12)
+    for (int a = DUIButton::kFadeStart + 12; a <= 244; a += 12)
         expected.push_back(a);
-    expected.push_back(255);
+    expected.push_back(int(DUIButton::kNoFade));
     bhost.invalidations.clear();
     EXPECT_EQ(expected, RunFade(b));
     ASSERT_FALSE(bhost.invalidations.empty());
@@ -278,7 +278,7 @@ TEST_F(Button, TicksAdvanceOnlyTenMillisecondsAfterTheLastPaintAdvance)
     b->ModifyState(DUIWNDSTATE_Hover, 0);
     g_now = 5;   // less than 10 after the start's 0: a tick does nothing
     b->OnTimelineTick();
-    EXPECT_EQ(4, b->GetFadeAlpha());
+    EXPECT_EQ(int(DUIButton::kFadeStart), b->GetFadeAlpha());
     g_now = 11;   // a paint more than 10 after: it advances and stamps the time
     b->SendDuiMessage(WM_PAINT, (WPARAM)Canvas());
     EXPECT_EQ(16, b->GetFadeAlpha());
@@ -299,7 +299,7 @@ TEST_F(Button, FadeDrawsWithTheScaledStyleAlphaAndStopsOnOtherChanges)
     b->ModifyState(0, DUIWNDSTATE_Hover);
     b->ModifyState(DUIWNDSTATE_Hover, 0);
     for (int i = 0; i < 3; ++i) {
-        g_now += 10;
+        g_now += DUITIMELINE_PERIOD_MS;
         b->OnTimelineTick();
     }
     ASSERT_EQ(40, b->GetFadeAlpha());
@@ -309,15 +309,15 @@ TEST_F(Button, FadeDrawsWithTheScaledStyleAlphaAndStopsOnOtherChanges)
     b->GetStyle()->GetAlpha(&styleAlpha);
     EXPECT_EQ(200, styleAlpha);   // set back after drawing
     ASSERT_EQ(1u, RecSkin::drawn().size());
-    EXPECT_EQ(std::make_pair(1, 40 * 200 / 255), RecSkin::drawn()[0]);
+    EXPECT_EQ(std::make_pair((int)DMSTATE_HOVER, 40 * 200 / 255), RecSkin::drawn()[0]);
 
     // Leaving stops it at once; the next paint is at full alpha.
     b->ModifyState(0, DUIWNDSTATE_Hover);
-    EXPECT_EQ(255, b->GetFadeAlpha());
+    EXPECT_EQ(int(DUIButton::kNoFade), b->GetFadeAlpha());
     EXPECT_FALSE(bhost.Listed(b));
     RecSkin::drawn().clear();
     b->SendDuiMessage(WM_ERASEBKGND, (WPARAM)Canvas());
-    EXPECT_EQ(std::make_pair(0, 200), RecSkin::drawn().at(0));
+    EXPECT_EQ(std::make_pair((int)DMSTATE_NORMAL, 200), RecSkin::drawn().at(0));
 
     // Pressing a fading button stops the fade; releasing back to hover starts none.
     b->ModifyState(DUIWNDSTATE_Hover, 0);
@@ -327,7 +327,7 @@ TEST_F(Button, FadeDrawsWithTheScaledStyleAlphaAndStopsOnOtherChanges)
     b->SendDuiMessage(WM_LBUTTONUP, 0, At(20, 20));
     EXPECT_EQ(DUIWNDSTATE_Hover, b->GetState());
     EXPECT_FALSE(bhost.Listed(b));
-    EXPECT_EQ(255, b->GetFadeAlpha());
+    EXPECT_EQ(int(DUIButton::kNoFade), b->GetFadeAlpha());
 
     // Without "banimate" no fade starts; destruction takes a fading button off the list.
     b->ModifyState(0, DUIWNDSTATE_Hover);
@@ -348,12 +348,12 @@ TEST_F(Button, IconSkinReplacesTheTextCentredAndScaledDown)
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->GetIconSkin());
     RECT rc = {0, 0, 80, 30};
-    EXPECT_EQ(0, b->DrawText(nullptr, L"Hello", 5, &rc, 0));
+    EXPECT_EQ(DM_ECODE_OK, b->DrawText(nullptr, L"Hello", 5, &rc, 0));
     b->SendDuiMessage(WM_PAINT, (WPARAM)Canvas());
     ASSERT_EQ(1u, RecSkin::rects().size());
     // Client (10,10)-(90,40): a 24x17 icon centred.
     EXPECT_EQ(Str(38, 16, 62, 33), Str(RecSkin::rects()[0]));
-    EXPECT_EQ(0, RecSkin::drawn()[0].first);
+    EXPECT_EQ(DMSTATE_NORMAL, RecSkin::drawn()[0].first);
 
     RECT small = {0, 0, 12, 30};
     b->Move(&small);
@@ -377,8 +377,8 @@ TEST_F(Button, AccelAttributeRegistersOneAcceleratorAndFiresTheCommand)
     EXPECT_EQ(std::vector<std::string>({"+00060074"}), bhost.accels.log);
 
     // A new key moves the registration; empty or unreadable text leaves none.
-    EXPECT_EQ(0, b->SetAttribute(L"accel", L"shift+a", false));
-    EXPECT_EQ(0, b->SetAttribute(L"accel", L"", false));
+    EXPECT_EQ(DM_ECODE_OK, b->SetAttribute(L"accel", L"shift+a", false));
+    EXPECT_EQ(DM_ECODE_OK, b->SetAttribute(L"accel", L"", false));
     EXPECT_EQ(0u, b->GetAccel());
     EXPECT_EQ(std::vector<std::string>({"+00060074", "-00060074", "+00010041", "-00010041"}), bhost.accels.log);
 

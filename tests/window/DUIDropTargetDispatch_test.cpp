@@ -259,8 +259,8 @@ TEST_F(DropDispatch, HostRegistersItsDispatcherForItsWindowUntilDestroyed)
     EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, ::RegisterDragDrop(h, &host->GetDropTarget()));
 
     RecordingTarget tx("x", &log);
-    EXPECT_EQ(0, host->RegisterDropTarget(x->GetDUIWnd(), &tx));
-    EXPECT_EQ(1, host->RegisterDropTarget(x->GetDUIWnd(), &tx));
+    EXPECT_EQ(DM_ECODE_OK, host->RegisterDropTarget(x->GetDUIWnd(), &tx));
+    EXPECT_EQ(DM_ECODE_FAIL, host->RegisterDropTarget(x->GetDUIWnd(), &tx));
     // Screen points are hit-tested in the host's client coordinates and handed on unchanged.
     POINT inX = {150, 50}, beside = {50, 50};
     ::ClientToScreen(h, &inX);
@@ -274,8 +274,8 @@ TEST_F(DropDispatch, HostRegistersItsDispatcherForItsWindowUntilDestroyed)
     d->DragLeave();
     EXPECT_EQ(std::vector<std::string>({"x:enter@" + std::to_string(inX.x) + "," + std::to_string(inX.y), "x:leave"}),
               log);
-    EXPECT_EQ(0, host->UnregisterDropTarget(x->GetDUIWnd()));
-    EXPECT_EQ(1, host->UnregisterDropTarget(x->GetDUIWnd()));
+    EXPECT_EQ(DM_ECODE_OK, host->UnregisterDropTarget(x->GetDUIWnd()));
+    EXPECT_EQ(DM_ECODE_FAIL, host->UnregisterDropTarget(x->GetDUIWnd()));
 
     ::DestroyWindow(h);
     EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, host->revokeAfterDestroy);

@@ -21,7 +21,7 @@ class TabProbe : public ProbeWnd
 {
     DMDECLARE_CLASS_NAME(TabProbe, ProbeWnd, L"tabprobe", L"window", REGTYPE_WINDOW)
 public:
-    int GetDlgCode() override { return 2; }
+    int GetDlgCode() override { return DLGC_WANTTAB; }
 };
 
 // A member of its parent's radio group; the parent's "sel" names the group's selection.
@@ -57,8 +57,8 @@ protected:
         WindowApp::SetUp();
         DMRegHelperT<TabProbe> tab;
         DMRegHelperT<GroupProbe> group;
-        ASSERT_EQ(0, app->Register(tab, true));
-        ASSERT_EQ(0, app->Register(group, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(tab, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(group, true));
         memset(g_keys, 0, sizeof(g_keys));
         DUIFocusMgr::SetKeyStateGetter(FakeKeyState);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DMEventArgs.h"
+#include "DMTooltipImpl.h"
 #include "DrawTestHost.h"
 
 namespace wintest {
@@ -62,7 +63,7 @@ public:
     int Draw(IDMCanvas*, const RECT*, int state, BYTE alpha) override
     {
         drawn().push_back({state, alpha});
-        return 0;
+        return DM_ECODE_OK;
     }
     static std::vector<std::pair<int, int>>& drawn()
     {
@@ -93,7 +94,8 @@ TEST(DUITimerId, EncodingIsUnsigned)
         EXPECT_EQ(c.id & 0x7Fu, DUITimerIdOf(v));
         EXPECT_EQ(c.h & 0xFFFFFFu, DUITimerHandleOf(v));
     }
-    EXPECT_FALSE(DUIIsTimerId(1));   // the tooltip's own timers
+    EXPECT_FALSE(DUIIsTimerId(DMTooltipImpl::kTimerDelay));   // the tooltip's own timers
+    EXPECT_FALSE(DUIIsTimerId(DMTooltipImpl::kTimerSpan));
 }
 
 class ControlPaint : public DrawEngine
@@ -108,17 +110,17 @@ TEST_F(ControlPaint, TimersGoToTheHostWindow)
     DMSmartPtrT<DUIWindow> root = Tree(L"<logwnd name=\"root\"/>");
     root->SetContainer(&th);
     DUIWND h = root->GetDUIWnd();
-    EXPECT_EQ(0, root->SetTimer(5, 100000));
+    EXPECT_EQ(DM_ECODE_OK, root->SetTimer(5, 100000));
     // Killing the id computed here finds the timer; the control's own kill then finds none.
     UINT_PTR id = ((UINT_PTR)(5u | 0x80u) << 24) | (h & 0xFFFFFFu);
     EXPECT_TRUE(KillTimer(th.hWnd, id));
-    EXPECT_EQ(0, root->SetTimer(7, 100000));
-    EXPECT_EQ(0, root->KillTimer(7));
+    EXPECT_EQ(DM_ECODE_OK, root->SetTimer(7, 100000));
+    EXPECT_EQ(DM_ECODE_OK, root->KillTimer(7));
     EXPECT_FALSE(KillTimer(th.hWnd, DUIMakeTimerId(7, h)));
     DestroyWindow(th.hWnd);
 
     th.hWnd = nullptr;   // no host window: the timer cannot be made
-    EXPECT_EQ(1, root->SetTimer(5, 100));
+    EXPECT_EQ(DM_ECODE_FAIL, root->SetTimer(5, 100));
     root->SetContainer(&eh);
     Destroy(root);
 }
@@ -154,7 +156,7 @@ TEST_F(ControlPaint, FocusRectangleOnlyWhileFocused)
 
     // A control that cannot take the focus draws none.
     f->GetXmlInfo()->m_bFocusable = false;
-    EXPECT_EQ(1, f->DrawFocus(c));
+    EXPECT_EQ(DM_ECODE_FAIL, f->DrawFocus(c));
     Destroy(root);
 }
 
@@ -179,7 +181,7 @@ TEST_F(ControlPaint, EraseSkinStateAndNonClientFrame)
 TEST_F(ControlPaint, BackgroundSkinStateColourAndText)
 {
     DMRegHelperT<RecSkin> reg;
-    ASSERT_EQ(0, app->Register(reg, true));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
     AddSkins(L"<skin><recskin id=\"three\" states=\"3\"/><recskin id=\"five\" states=\"5\"/></skin>");
     DMSmartPtrT<DUIWindow> root = Tree(
         L"<logwnd name=\"root\"><logwnd name=\"s3\" skin=\"three\" alpha=\"128\" bdisable=\"1\" pos=\"0,0,10,10\"/>"
@@ -190,10 +192,10 @@ TEST_F(ControlPaint, BackgroundSkinStateColourAndText)
     RECT all = {0, 0, 400, 300};
     c->ClearRect(&all, DMColorValue(0xFF123456));
     RecSkin::drawn().clear();
-    // Disabled is state 3: beyond a 3-state skin it falls back to 0.
+    // Disabled is beyond a 3-state skin: it falls back to the normal state.
     root->FindChildByName(L"s3")->SendDuiMessage(WM_ERASEBKGND, (WPARAM)c);
     root->FindChildByName(L"s5")->SendDuiMessage(WM_ERASEBKGND, (WPARAM)c);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 128}, {3, 255}}), RecSkin::drawn());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{DMSTATE_NORMAL, 128}, {DMSTATE_DISABLE, 255}}), RecSkin::drawn());
     // No skin and the unset colour: nothing is drawn, and the answer is 1.
     EXPECT_EQ(1, root->FindChildByName(L"plain")->SendDuiMessage(WM_ERASEBKGND, (WPARAM)c));
     RECT plain = {30, 0, 60, 10};
@@ -212,7 +214,7 @@ TEST_F(ControlPaint, MultiLineText)
     DMSmartPtrT<IDMCanvas> c(NewCanvas(app, 200, 120));
     DMSmartPtrT<DUIWindow> root = Tree(L"<logwnd name=\"root\"/>");
     SIZE szA;
-    ASSERT_EQ(0, c->MeasureText(L"A", 1, &szA));
+    ASSERT_EQ(DM_ECODE_OK, c->MeasureText(L"A", 1, &szA));
     const int lh = szA.cy;
     const int wab = CharWidth(c, L"a") + CharWidth(c, L"b");
     const int wcd = CharWidth(c, L"c") + CharWidth(c, L"d");
@@ -220,13 +222,13 @@ TEST_F(ControlPaint, MultiLineText)
 
     // Measuring: the wider line's right end and the second line's bottom.
     RECT rc = {10, 10, 190, 110};
-    EXPECT_EQ(0, root->DrawMultiLineText(c, text, -1, &rc, DT_CALCRECT, 3));
+    EXPECT_EQ(DM_ECODE_OK, root->DrawMultiLineText(c, text, -1, &rc, DT_CALCRECT, 3));
     EXPECT_EQ(Str(10, 10, 10 + std::max(wab, wcd), 10 + lh + 3 + lh), Str(rc));
     EXPECT_EQ(0, InkRows(c, 0, 120, 200));   // nothing drawn
 
     // Drawing: two lines of ink, nothing below.
     rc = {10, 10, 190, 110};
-    EXPECT_EQ(0, root->DrawMultiLineText(c, text, -1, &rc, 0, 3));
+    EXPECT_EQ(DM_ECODE_OK, root->DrawMultiLineText(c, text, -1, &rc, 0, 3));
     EXPECT_GT(InkRows(c, 10, 10 + lh, 200), 0);
     EXPECT_GT(InkRows(c, 10 + lh + 3, 10 + 2 * lh + 3, 200), 0);
     EXPECT_EQ(0, InkRows(c, 10 + 2 * lh + 3, 120, 200));
@@ -234,7 +236,7 @@ TEST_F(ControlPaint, MultiLineText)
 
     // No positive line step: the first break ends the text.
     rc = {10, 10, 190, 110};
-    EXPECT_EQ(0, root->DrawMultiLineText(c, text, -1, &rc, DT_CALCRECT, -lh));
+    EXPECT_EQ(DM_ECODE_OK, root->DrawMultiLineText(c, text, -1, &rc, DT_CALCRECT, -lh));
     EXPECT_EQ(Str(10, 10, 10 + wab, 10 + lh), Str(rc));
     RECT clear = {0, 0, 200, 120};
     c->ClearRect(&clear, DMColorValue(0));
@@ -251,14 +253,14 @@ TEST_F(ControlPaint, MultiLineText)
     // A character wider than the rectangle is never drawn, and the loop ends at the bottom.
     c->ClearRect(&clear, DMColorValue(0));
     rc = {10, 10, 10 + CharWidth(c, L"W") - 1, 110};
-    EXPECT_EQ(0, root->DrawMultiLineText(c, L"W", -1, &rc, 0, 0));
+    EXPECT_EQ(DM_ECODE_OK, root->DrawMultiLineText(c, L"W", -1, &rc, 0, 0));
     EXPECT_EQ(0, InkRows(c, 0, 120, 200));
 
     // Empty text or rectangle: nothing.
     RECT empty = {10, 10, 10, 50};
-    EXPECT_EQ(1, root->DrawMultiLineText(c, L"ab", -1, &empty, 0, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, root->DrawMultiLineText(c, L"ab", -1, &empty, 0, 0));
     rc = {10, 10, 190, 110};
-    EXPECT_EQ(1, root->DrawMultiLineText(c, L"", -1, &rc, 0, 0));
+    EXPECT_EQ(DM_ECODE_FAIL, root->DrawMultiLineText(c, L"", -1, &rc, 0, 0));
     Destroy(root);
 }
 
@@ -269,7 +271,7 @@ TEST_F(ControlPaint, OneCanvasOutAtATime)
     IDMCanvas* c1 = a->GetDC(nullptr, 0, true);
     ASSERT_TRUE(c1);
     EXPECT_EQ(nullptr, a->GetDC(nullptr, 0, true));
-    EXPECT_EQ(0, a->ReleaseDC(c1));
+    EXPECT_EQ(DM_ECODE_OK, a->ReleaseDC(c1));
     EXPECT_EQ(1, eh.released);
     IDMCanvas* c2 = a->GetDC(nullptr, 0, true);
     EXPECT_TRUE(c2);

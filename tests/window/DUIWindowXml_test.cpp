@@ -62,9 +62,9 @@ protected:
         DMRegHelperT<TestButton> button;
         DMRegHelperT<TestIe> ie;
         DMRegHelperT<NestedBuildWnd> nested;
-        ASSERT_EQ(0, app->Register(button, true));
-        ASSERT_EQ(0, app->Register(ie, true));
-        ASSERT_EQ(0, app->Register(nested, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(button, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(ie, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(nested, true));
     }
     static std::string Children(DUIWindow* w)
     {
@@ -84,7 +84,7 @@ TEST_F(Xml, GameWindowTreeIsLaidOutAsItsLayoutSays)
 {
     LoadPackAndGlobals(PackApp::s_pack);
     DMXmlDocument doc;
-    ASSERT_EQ(0, app->LoadXmlDoc(&doc, L"layout", L"dui_gamewnd"));
+    ASSERT_EQ(DM_ECODE_OK, app->LoadXmlDoc(&doc, L"layout", L"dui_gamewnd"));
     DMXmlNode rootNode = doc.FirstChild(L"dm").FirstChild(L"root");
     ASSERT_TRUE(rootNode.IsValid());
     RECT client = {0, 0, 1440, 900};
@@ -150,7 +150,7 @@ TEST_F(Xml, TagsNameClassesLayoutContainersFirstUnknownTagsSkipped)
     RECT rc = {0, 0, 50, 50};
     root->Move(&rc);
     EXPECT_EQ(Str(0, 0, 50, 50), RectOf(box));
-    EXPECT_EQ(1, box->LayoutChildren());
+    EXPECT_EQ(DM_ECODE_FAIL, box->LayoutChildren());
     EXPECT_FALSE(inbox->IsPlaced());
     Destroy(root);
 }
@@ -279,10 +279,10 @@ TEST_F(Xml, AControlWhoseCreationFailsIsDestroyedARootIsKept)
     std::string xml = Utf8(L"<root name=\"r\" text=\"kept\"><probe name=\"child\"/></root>");
     ASSERT_TRUE(doc.LoadFromBuffer(xml.data(), xml.size()));
     DMSmartPtrT<DUIWindow> failing(new FailWnd);
-    EXPECT_EQ(1, failing->InitFromXml(doc.FirstChild()));
+    EXPECT_EQ(DM_ECODE_FAIL, failing->InitFromXml(doc.FirstChild()));
     EXPECT_EQ(0, failing->GetChildrenCount());
     EXPECT_STREQ(L"kept", failing->GetXmlInfo()->m_strText);
-    EXPECT_EQ(1, failing->InitFromXml(DMXmlNode()));
+    EXPECT_EQ(DM_ECODE_FAIL, failing->InitFromXml(DMXmlNode()));
     Destroy(failing);
     ProbeWnd::destroyed = nullptr;
 }
@@ -296,9 +296,9 @@ TEST_F(Xml, AttributeRecordTakesItsTableAndDefaults)
     const DUIWindow_XmlInfo* info = c->GetXmlInfo();
     EXPECT_EQ(16, c->GetId());
     EXPECT_STREQ(L"t", info->m_strText);
-    EXPECT_EQ(500, info->m_iTipDelay);   // unreadable: unchanged
-    EXPECT_EQ(5000, info->m_iTipSpan);
-    EXPECT_EQ(Str(-1, 0, 0, 0), Str(info->m_rcTipFlags));
+    EXPECT_EQ(DUITIP_DEFAULT_DELAY_MS, info->m_iTipDelay); // unreadable: unchanged
+    EXPECT_EQ(DUITIP_DEFAULT_SPAN_MS, info->m_iTipSpan);
+    EXPECT_EQ(Str(DUITIP_DEFAULT_FLAGS), Str(info->m_rcTipFlags));   // two numbers: unchanged
     EXPECT_EQ(Str(1, 2, 3, 4), Str(info->m_rcPadd));
     EXPECT_FALSE(info->m_bPlaceHolder);
     EXPECT_TRUE(info->m_bMsgNoHandle);
@@ -308,16 +308,17 @@ TEST_F(Xml, AttributeRecordTakesItsTableAndDefaults)
     c->GetStyle()->GetBgColor(0, &bg);
     EXPECT_EQ(0xFFFF0000u, bg.ToDWORD());
 
-    // Answers while loading: the repaint codes become 0; what nobody takes is 1.
+    // Answers while loading: the repaint codes become DM_ECODE_OK; what nobody takes fails.
     struct Row {
         const wchar_t* name;
         const wchar_t* value;
         int want;
     };
     const Row rows[] = {
-        {L"NAME", L"c", 0}, {L"text", L"x", 0}, {L"bshowdrawfocus", L"1", 0}, {L"width", L"3", 0},
-        {L"clrtext", L"#00ff00ff", 0}, {L"pos", L"0,0,@1,@1", 0}, {L"pos", L"0,0", 1}, {L"nosuch", L"1", 1},
-        {L"style", L"nosuch", 1},
+        {L"NAME", L"c", DM_ECODE_OK}, {L"text", L"x", DM_ECODE_OK}, {L"bshowdrawfocus", L"1", DM_ECODE_OK},
+        {L"width", L"3", DM_ECODE_OK}, {L"clrtext", L"#00ff00ff", DM_ECODE_OK},
+        {L"pos", L"0,0,@1,@1", DM_ECODE_OK}, {L"pos", L"0,0", DM_ECODE_FAIL}, {L"nosuch", L"1", DM_ECODE_FAIL},
+        {L"style", L"nosuch", DM_ECODE_FAIL},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.want, c->SetAttribute(r.name, r.value, true)) << Utf8(r.name);
@@ -339,15 +340,17 @@ TEST_F(Xml, LiveAttributesRepaintOrLayOutAsTheirCodesSay)
         int control, parent;   // repaint requests of each
     };
     const Row rows[] = {
-        {L"text", L"x", 1, 0},       // 2: the control
-        {L"clrbg", L"#102030ff", 1, 0},   // 2 from the style object
-        {L"tiptext", L"t", 0, 0},    // 0
-        {L"width", L"5", 0, 2},      // 4: the parent laid out and repainted
+        {L"text", L"x", 1, 0},       // a repaint of the control
+        {L"clrbg", L"#102030ff", 1, 0},   // the style object's repaint
+        {L"tiptext", L"t", 0, 0},    // nothing to redo
+        {L"width", L"5", 0, 2},      // a relayout: the parent laid out and repainted
         {L"nosuch", L"1", 0, 0},
     };
     for (const Row& r : rows) {
         host.invalidations.clear();
-        EXPECT_EQ(r.name == std::wstring(L"nosuch") ? 1 : 0, c->SetAttribute(r.name, r.value, false)) << Utf8(r.name);
+        EXPECT_EQ(r.name == std::wstring(L"nosuch") ? DM_ECODE_FAIL : DM_ECODE_OK,
+                  c->SetAttribute(r.name, r.value, false))
+            << Utf8(r.name);
         EXPECT_EQ(r.control, host.InvalidationsOf(hc)) << Utf8(r.name);
         EXPECT_EQ(r.parent, host.InvalidationsOf(hr)) << Utf8(r.name);
     }
@@ -399,7 +402,7 @@ TEST_F(Xml, NamedStylesApplyFirstAndNeverLoop)
     DUIWindow* u = root->FindChildByName(L"u");
     u->Move(&rc);
     host.invalidations.clear();
-    EXPECT_EQ(0, u->SetAttribute(L"style", L"s1", false));
+    EXPECT_EQ(DM_ECODE_OK, u->SetAttribute(L"style", L"s1", false));
     EXPECT_STREQ(L"from style", u->GetXmlInfo()->m_strText);
     EXPECT_TRUE(host.invalidations.empty());
     Destroy(root);

@@ -44,16 +44,16 @@ TEST_F(Tree, InsertPlacesChildrenAndRefusesForeignWindows)
 {
     DMSmartPtrT<DUIWindow> root(Probe(L"root"));
     ProbeWnd* a = Probe(L"a");
-    EXPECT_EQ(1, root->InsertChild(nullptr));
-    EXPECT_EQ(0, root->InsertChild(a, DUIWND_FIRST));   // into an empty parent: first and last
+    EXPECT_EQ(DM_ECODE_FAIL, root->InsertChild(nullptr));
+    EXPECT_EQ(DM_ECODE_OK, root->InsertChild(a, DUIWND_FIRST)); // into an empty parent: first and last
     EXPECT_EQ(a, root->GetWindow(GDW_FIRSTCHILD));
     EXPECT_EQ(a, root->GetWindow(GDW_LASTCHILD));
     ProbeWnd* c = Probe(L"c");
-    EXPECT_EQ(0, root->InsertChild(c, a));   // after the last: appended
+    EXPECT_EQ(DM_ECODE_OK, root->InsertChild(c, a)); // after the last: appended
     ProbeWnd* b = Probe(L"b");
-    EXPECT_EQ(0, root->InsertChild(b, a));   // between a and c
+    EXPECT_EQ(DM_ECODE_OK, root->InsertChild(b, a)); // between a and c
     ProbeWnd* z = Probe(L"z");
-    EXPECT_EQ(0, root->InsertChild(z, DUIWND_FIRST));
+    EXPECT_EQ(DM_ECODE_OK, root->InsertChild(z, DUIWND_FIRST));
     EXPECT_EQ("z,a,b,c", Children(root));
     EXPECT_EQ(4, root->GetChildrenCount());
     EXPECT_EQ(root.get(), b->GetParent());
@@ -64,25 +64,25 @@ TEST_F(Tree, InsertPlacesChildrenAndRefusesForeignWindows)
     // ancestor: nothing changes.
     DMSmartPtrT<DUIWindow> other(Probe(L"other"));
     ProbeWnd* x = Probe(L"x");
-    EXPECT_EQ(0, other->InsertChild(x));
-    EXPECT_EQ(1, root->InsertChild(x));
+    EXPECT_EQ(DM_ECODE_OK, other->InsertChild(x));
+    EXPECT_EQ(DM_ECODE_FAIL, root->InsertChild(x));
     EXPECT_EQ(other.get(), x->GetParent());
     ProbeWnd* y = Probe(L"y");
-    EXPECT_EQ(1, root->InsertChild(y, x));
+    EXPECT_EQ(DM_ECODE_FAIL, root->InsertChild(y, x));
     EXPECT_EQ(nullptr, y->GetParent());
-    EXPECT_EQ(1, a->InsertChild(a));
-    EXPECT_EQ(1, a->InsertChild(root));
+    EXPECT_EQ(DM_ECODE_FAIL, a->InsertChild(a));
+    EXPECT_EQ(DM_ECODE_FAIL, a->InsertChild(root));
     EXPECT_EQ("z,a,b,c", Children(root));
     EXPECT_EQ("", Children(a));
 
-    // Removal hands the reference back; a foreign child answers 1.
-    EXPECT_EQ(1, root->RemoveChild(x));
-    EXPECT_EQ(0, root->RemoveChild(z));
+    // Removal hands the reference back; a foreign child fails.
+    EXPECT_EQ(DM_ECODE_FAIL, root->RemoveChild(x));
+    EXPECT_EQ(DM_ECODE_OK, root->RemoveChild(z));
     EXPECT_EQ(nullptr, z->GetParent());
-    EXPECT_EQ(0, root->RemoveChild(c));
+    EXPECT_EQ(DM_ECODE_OK, root->RemoveChild(c));
     EXPECT_EQ("a,b", Children(root));
     EXPECT_EQ(2, root->GetChildrenCount());
-    EXPECT_EQ(0, root->InsertChild(y, DUIWND_LAST));
+    EXPECT_EQ(DM_ECODE_OK, root->InsertChild(y, DUIWND_LAST));
     EXPECT_EQ("a,b,y", Children(root));
     z->Release();
     c->Release();
@@ -109,23 +109,23 @@ TEST_F(Tree, InsertRefusesToNestBeyondTheLimit)
     DUIWindow* deepest = root;
     for (int level = 2; level <= DUIWND_MAX_NESTING; ++level) {
         ProbeWnd* w = Probe(L"w");
-        ASSERT_EQ(0, deepest->InsertChild(w)) << level;
+        ASSERT_EQ(DM_ECODE_OK, deepest->InsertChild(w)) << level;
         deepest = w;
     }
     EXPECT_EQ(DUIWND_MAX_NESTING, deepest->GetLevel());
     EXPECT_EQ(DUIWND_MAX_NESTING, root->GetSubtreeLevels());
     DMSmartPtrT<DUIWindow> leaf(Probe(L"leaf"));
-    EXPECT_EQ(1, deepest->InsertChild(leaf));
+    EXPECT_EQ(DM_ECODE_FAIL, deepest->InsertChild(leaf));
     EXPECT_EQ(nullptr, leaf->GetParent());
 
     // A two-level subtree fits under the level above the deepest's parent, not below it.
     DMSmartPtrT<DUIWindow> pair(Probe(L"pair"));
     ProbeWnd* under = Probe(L"under");
-    ASSERT_EQ(0, pair->InsertChild(under));
+    ASSERT_EQ(DM_ECODE_OK, pair->InsertChild(under));
     EXPECT_EQ(2, pair->GetSubtreeLevels());
     DUIWindow* above = deepest->GetParent()->GetParent();
-    EXPECT_EQ(1, deepest->GetParent()->InsertChild(pair));
-    ASSERT_EQ(0, above->InsertChild(pair));
+    EXPECT_EQ(DM_ECODE_FAIL, deepest->GetParent()->InsertChild(pair));
+    ASSERT_EQ(DM_ECODE_OK, above->InsertChild(pair));
     pair->AddRef();   // the tree took the reference the smart pointer holds
     EXPECT_EQ(DUIWND_MAX_NESTING, under->GetLevel());
     EXPECT_EQ(DUIWND_MAX_NESTING, root->GetSubtreeLevels());
@@ -240,13 +240,13 @@ TEST_F(Tree, UpdatedSkinsRepaintTheControlsThatShowThem)
     DUISkinPool* skins = DMAppData::getSingletonPtr()->GetSkinPool();
     skins->SetRedrawHandler([](bool bClear) { return WindowApp::s_pool->RedrawUpdatedSkins(0, bClear ? 1 : 0); });
     host.invalidations.clear();
-    EXPECT_EQ(0, app->UpdateSkin(L"png:upd", 7));
+    EXPECT_EQ(DM_ECODE_OK, app->UpdateSkin(L"png:upd", 7));
     EXPECT_EQ(1, host.InvalidationsOf(root->FindChildByName(L"a")->GetDUIWnd()));
     EXPECT_EQ(0, host.InvalidationsOf(root->FindChildByName(L"b")->GetDUIWnd()));
     EXPECT_EQ(1, host.InvalidationsOf(root->FindChildByName(L"c")->GetDUIWnd()));
     // The updated list was emptied afterwards.
     EXPECT_FALSE(app->IsSkinUpdated(app->GetSkin(L"upd"), REGTYPE_SKIN));
-    EXPECT_EQ(1, root->FindChildByName(L"a")->CheckUpdatedSkin(0, REGTYPE_SKIN));
+    EXPECT_EQ(DM_ECODE_FAIL, root->FindChildByName(L"a")->CheckUpdatedSkin(0, REGTYPE_SKIN));
     skins->SetRedrawHandler(nullptr);
     Destroy(root);
 }
@@ -258,11 +258,11 @@ TEST_F(Tree, DestroyingReleasesTheSubtreeDepthFirst)
     DMSmartPtrT<DUIWindow> root = Build(L"<root name=\"root\"><probe name=\"a\" pos=\"0,0,@50,@50\"><probe name=\"a1\"/><probe name=\"a2\"/>"
                                         L"</probe><probe name=\"b\"/></root>", &k100);
     DUIWindow* a = root->FindChildByName(L"a");
-    EXPECT_EQ(1, root->DestroyChild(nullptr));
-    EXPECT_EQ(1, a->DestroyChild(root->FindChildByName(L"b")));
+    EXPECT_EQ(DM_ECODE_FAIL, root->DestroyChild(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, a->DestroyChild(root->FindChildByName(L"b")));
     host.invalidations.clear();
     DUIWND ha = a->GetDUIWnd();
-    EXPECT_EQ(0, root->DestroyChild(a));
+    EXPECT_EQ(DM_ECODE_OK, root->DestroyChild(a));
     EXPECT_EQ((std::vector<std::wstring>{L"a1", L"a2", L"a"}), gone);
     EXPECT_EQ(1, host.InvalidationsOf(ha));   // its area is repainted
     EXPECT_EQ("b", Children(root));
@@ -302,8 +302,8 @@ TEST_F(Tree, FindByIdAndNameWalkChildrenThenPanels)
     EXPECT_EQ(nullptr, root->FindChildByName(L"panel"));
     EXPECT_EQ(nullptr, root->FindChildByName(L"inPanel", false));
 
-    EXPECT_EQ(1, root->RemovePanel(inPanel));
-    EXPECT_EQ(0, root->RemovePanel(panel));
+    EXPECT_EQ(DM_ECODE_FAIL, root->RemovePanel(inPanel));
+    EXPECT_EQ(DM_ECODE_OK, root->RemovePanel(panel));
     EXPECT_EQ(nullptr, panel->GetWindow(GDW_PANELPARENT));
     EXPECT_EQ(0, root->GetPanelCount());
     panel->SendDuiMessage(WM_DESTROY);
@@ -442,15 +442,15 @@ TEST_F(Tree, CheckFiresChangingThenChangedUnlessCancelled)
     EventLog log;
     log.Watch(w, DMEVT_CHECKCHANGING);
     log.Watch(w, DMEVT_CHECKCHANGED);
-    EXPECT_EQ(1, w->SetCheck(false));
+    EXPECT_EQ(DM_ECODE_FAIL, w->SetCheck(false));
     EXPECT_TRUE(log.ids.empty());
-    EXPECT_EQ(0, w->SetCheck(true));
+    EXPECT_EQ(DM_ECODE_OK, w->SetCheck(true));
     EXPECT_TRUE(w->IsChecked());
     EXPECT_EQ((std::vector<int>{DMEVT_CHECKCHANGING, DMEVT_CHECKCHANGED}), log.ids);
-    EXPECT_EQ(1, w->SetCheck(true));
+    EXPECT_EQ(DM_ECODE_FAIL, w->SetCheck(true));
     log.ids.clear();
     log.cancel = true;
-    EXPECT_EQ(1, w->SetCheck(false));
+    EXPECT_EQ(DM_ECODE_FAIL, w->SetCheck(false));
     EXPECT_TRUE(w->IsChecked());
     EXPECT_EQ(std::vector<int>{DMEVT_CHECKCHANGING}, log.ids);
     // Handled by the control's subscribers: the host never hears of it.
@@ -468,8 +468,8 @@ TEST_F(Tree, EventsGoToTheOwnerThenTheHostNeverTheParent)
     a->SetCheck(true);
     EXPECT_TRUE(onRoot.ids.empty());
     EXPECT_EQ((std::vector<int>{DMEVT_CHECKCHANGING, DMEVT_CHECKCHANGED}), host.eventIds);
-    EXPECT_EQ(0, a->SetOwner(o));
-    EXPECT_EQ(1, o->SetOwner(a));   // owners never make a ring
+    EXPECT_EQ(DM_ECODE_OK, a->SetOwner(o));
+    EXPECT_EQ(DM_ECODE_FAIL, o->SetOwner(a)); // owners never make a ring
     EXPECT_EQ(o, a->GetWindow(GDW_OWNER));
     onOwner.Watch(o, DMEVT_CHECKCHANGED);
     host.eventIds.clear();
@@ -477,7 +477,7 @@ TEST_F(Tree, EventsGoToTheOwnerThenTheHostNeverTheParent)
     EXPECT_EQ(std::vector<int>{DMEVT_CHECKCHANGED}, onOwner.ids);
     EXPECT_EQ(std::vector<int>{DMEVT_CHECKCHANGING}, host.eventIds);
     DMEventCmdArgs noSender(nullptr);
-    EXPECT_EQ(1, a->FireEvent(&noSender));
+    EXPECT_EQ(DM_ECODE_FAIL, a->FireEvent(&noSender));
     Destroy(root);
 }
 
@@ -488,14 +488,14 @@ TEST_F(Tree, DrawStateFollowsTheStateBits)
         int want;
     };
     const Row rows[] = {
-        {0, 0},
-        {DUIWNDSTATE_Hover, 1},
-        {DUIWNDSTATE_PushDown, 2},
-        {DUIWNDSTATE_Check, 2},
-        {DUIWNDSTATE_Check | DUIWNDSTATE_Hover, 2},
-        {DUIWNDSTATE_Disable | DUIWNDSTATE_PushDown, 3},
-        {DUIWNDSTATE_NoActive | DUIWNDSTATE_Disable, 4},
-        {DUIWNDSTATE_Invisible, 0},
+        {0, DMSTATE_NORMAL},
+        {DUIWNDSTATE_Hover, DMSTATE_HOVER},
+        {DUIWNDSTATE_PushDown, DMSTATE_PUSH},
+        {DUIWNDSTATE_Check, DMSTATE_PUSH},
+        {DUIWNDSTATE_Check | DUIWNDSTATE_Hover, DMSTATE_PUSH},
+        {DUIWNDSTATE_Disable | DUIWNDSTATE_PushDown, DMSTATE_DISABLE},
+        {DUIWNDSTATE_NoActive | DUIWNDSTATE_Disable, DMSTATE_NOACTIVE},
+        {DUIWNDSTATE_Invisible, DMSTATE_NORMAL},
     };
     DMSmartPtrT<DUIWindow> w(Probe(L"w"));
     DWORD before = 0;
@@ -503,7 +503,7 @@ TEST_F(Tree, DrawStateFollowsTheStateBits)
         EXPECT_EQ(before, w->ModifyState(r.state, 0xFF));
         before = r.state;
         int got = -1;
-        EXPECT_EQ(0, w->GetDrawState(&got));
+        EXPECT_EQ(DM_ECODE_OK, w->GetDrawState(&got));
         EXPECT_EQ(r.want, got) << std::hex << r.state;
     }
     Destroy(w);

@@ -19,7 +19,7 @@ int g_cleared = 0;
 int CountClear()
 {
     ++g_cleared;
-    return 0;
+    return DM_ECODE_OK;
 }
 
 class Pool : public ::testing::Test
@@ -116,9 +116,9 @@ TEST_F(Pool, ListsAppendAndRemoveTheFirstEqualEntry)
     for (int list = 0; list < 2; list++) {
         for (const Step& s : steps) {
             if (list == 0)
-                EXPECT_EQ(0, s.op == 'a' ? g_pool->AddMainWindow(s.h) : g_pool->RemoveMainWindow(s.h));
+                EXPECT_EQ(DM_ECODE_OK, s.op == 'a' ? g_pool->AddMainWindow(s.h) : g_pool->RemoveMainWindow(s.h));
             else
-                EXPECT_EQ(0, s.op == 'a' ? g_pool->AddRealWindow(s.h) : g_pool->RemoveRealWindow(s.h));
+                EXPECT_EQ(DM_ECODE_OK, s.op == 'a' ? g_pool->AddRealWindow(s.h) : g_pool->RemoveRealWindow(s.h));
         }
         const DMArrayT<DUIWND>& l = list == 0 ? g_pool->GetMainWindows() : g_pool->GetRealWindows();
         ASSERT_EQ(2, l.GetCount());
@@ -148,7 +148,7 @@ TEST_F(Pool, UpdatedSkinsRepaintVisibleControlsOnce)
     g_pool->SetClearUpdatedSkinsHandler(CountClear);
     host.invalidations.clear();
 
-    EXPECT_EQ(0, g_pool->RedrawUpdatedSkins(0, 1));
+    EXPECT_EQ(DM_ECODE_OK, g_pool->RedrawUpdatedSkins(0, 1));
     EXPECT_EQ(1, host.InvalidationsOf(a1->GetDUIWnd()));
     EXPECT_EQ(0, a11->skinChecks);   // the repaint of a1 covers it
     EXPECT_EQ(0, a2->skinChecks);
@@ -158,9 +158,9 @@ TEST_F(Pool, UpdatedSkinsRepaintVisibleControlsOnce)
     EXPECT_EQ(1, g_cleared);
 
     // The answer of a subtree: the last child's.
-    EXPECT_EQ(1, g_pool->RedrawWindowSkins(a));   // a2 is hidden: 1
-    EXPECT_EQ(1, g_pool->RedrawWindowSkins(nullptr));
-    EXPECT_EQ(0, g_pool->RedrawWindowSkins(a1));
+    EXPECT_EQ(DM_ECODE_FAIL, g_pool->RedrawWindowSkins(a)); // a2 is hidden: 1
+    EXPECT_EQ(DM_ECODE_FAIL, g_pool->RedrawWindowSkins(nullptr));
+    EXPECT_EQ(DM_ECODE_OK, g_pool->RedrawWindowSkins(a1));
 
     // Only bClear 1 empties the updated list.
     g_pool->RedrawUpdatedSkins(0, 2);

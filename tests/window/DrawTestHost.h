@@ -42,10 +42,10 @@ public:
     int GetDrawObject(IDMDraw** pp) override
     {
         if (!engine)
-            return 1;
+            return DM_ECODE_FAIL;
         *pp = engine;
         engine->AddRef();
-        return 0;
+        return DM_ECODE_OK;
     }
     int InvalidateRect(const RECT* lpRect, DUIWND h) override
     {
@@ -58,7 +58,7 @@ public:
         if (c)
             c->Release();
         ++released;
-        return 0;
+        return DM_ECODE_OK;
     }
     int released = 0;
 };
@@ -77,11 +77,11 @@ protected:
     {
         WindowApp::SetUp();
         DMRegHelperT<LogWnd> reg;
-        ASSERT_EQ(0, app->Register(reg, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
         g_log.clear();
         g_canvases.clear();
         engine.Attach(new DMDrawImpl);
-        ASSERT_EQ(0, engine->ResizeCanvas(400, 300));
+        ASSERT_EQ(DM_ECODE_OK, engine->ResizeCanvas(400, 300));
         eh.engine = engine;
     }
     void TearDown() override

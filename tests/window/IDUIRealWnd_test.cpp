@@ -15,7 +15,7 @@ struct RealConfig
 {
     bool popup = false;        // an owned popup that the control moves in screen coordinates
     bool failCreate = false;
-    bool baseDestroys = true;  // DestroyRealWnd answers 1
+    bool baseDestroys = true;  // DestroyRealWnd leaves it to the base: not handled
 };
 RealConfig g_cfg;
 std::vector<std::string> g_log;
@@ -37,28 +37,28 @@ public:
     int DestroyRealWnd() override
     {
         g_log.push_back("destroy");
-        return g_cfg.baseDestroys ? 1 : 0;
+        return g_cfg.baseDestroys ? DM_ECODE_FAIL : DM_ECODE_OK;
     }
     int ShowRealWnd(BOOL bShow, int nStatus) override
     {
         g_log.push_back("show " + std::to_string(bShow) + "," + std::to_string(nStatus));
-        return 1;
+        return DM_ECODE_FAIL;
     }
     int OnHostMoved() override
     {
         g_log.push_back("hostmoved");
-        return 0;
+        return DM_ECODE_OK;
     }
     int MoveRealWnd(const RECT* lpRect) override
     {
         g_log.push_back("move " + Str(*lpRect));
         if (!g_cfg.popup || !::IsWindowVisible(m_hRealWnd))
-            return 1;
+            return DM_ECODE_FAIL;
         POINT tl = {lpRect->left, lpRect->top};
         ::ClientToScreen(host, &tl);
         ::SetWindowPos(m_hRealWnd, nullptr, tl.x, tl.y, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
                        SWP_NOACTIVATE | SWP_NOZORDER);
-        return 0;
+        return DM_ECODE_OK;
     }
     std::wstring hostClass;
     HWND host = nullptr;
@@ -78,7 +78,7 @@ protected:
     {
         WindowApp::SetUp();
         DMRegHelperT<TestRealWnd> reg;
-        ASSERT_EQ(0, app->Register(reg, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
         g_cfg = RealConfig();
         g_log.clear();
     }

@@ -20,7 +20,7 @@ template <class T>
 void Reg(DMApp* app)
 {
     DMRegHelperT<T> reg;
-    ASSERT_EQ(0, app->Register(reg, true)) << Utf8(T::GetClassNameStatic());
+    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true)) << Utf8(T::GetClassNameStatic());
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void WindowApp::AddStyles(const std::wstring& xml)
     DMXmlDocument doc;
     std::string utf8 = Utf8(xml);
     ASSERT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size()));
-    ASSERT_EQ(0, DMAppData::getSingletonPtr()->GetStylePool()->AddStylesFromXml(doc.FirstChild()));
+    ASSERT_EQ(DM_ECODE_OK, DMAppData::getSingletonPtr()->GetStylePool()->AddStylesFromXml(doc.FirstChild()));
 }
 
 void WindowApp::AddSkins(const std::wstring& xml)
@@ -107,13 +107,13 @@ void WindowApp::AddSkins(const std::wstring& xml)
     DMXmlDocument doc;
     std::string utf8 = Utf8(xml);
     ASSERT_TRUE(doc.LoadFromBuffer(utf8.data(), utf8.size()));
-    ASSERT_EQ(0, DMAppData::getSingletonPtr()->GetSkinPool()->AddSkinsFromXml(doc.FirstChild()));
+    ASSERT_EQ(DM_ECODE_OK, DMAppData::getSingletonPtr()->GetSkinPool()->AddSkinsFromXml(doc.FirstChild()));
 }
 
 void WindowApp::LoadPackAndGlobals(const std::wstring& packPath)
 {
     ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack(app, testutil::ZipFileParam(packPath.c_str())));
-    ASSERT_EQ(0, app->ApplyGlobalDefinitions(L"global"));
+    ASSERT_EQ(DM_ECODE_OK, app->ApplyGlobalDefinitions(L"global"));
 }
 
 std::wstring PackApp::s_pack;

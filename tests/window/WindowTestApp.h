@@ -84,61 +84,61 @@ public:
     {
         setFocusCalls.push_back(h);
         focus = h;
-        return 0;
+        return DM_ECODE_OK;
     }
     int GetFocus(DUIWND* ph) override
     {
         *ph = focus;
-        return 0;
+        return DM_ECODE_OK;
     }
     int SetCapture(DUIWND h, DUIWND* pOld) override
     {
         if (pOld)
             *pOld = capture;
         capture = h;
-        return 0;
+        return DM_ECODE_OK;
     }
     int GetCapture(DUIWND* ph) override
     {
         *ph = capture;
-        return 0;
+        return DM_ECODE_OK;
     }
     int ReleaseCapture() override
     {
         ++releaseCaptureCalls;
         capture = 0;
-        return 0;
+        return DM_ECODE_OK;
     }
-    int RegisterDropTarget(DUIWND, IDropTarget*) override { return 5; }
-    int UnregisterDropTarget(DUIWND) override { return 5; }
+    int RegisterDropTarget(DUIWND, IDropTarget*) override { return DM_ECODE_NOTIMPL; }
+    int UnregisterDropTarget(DUIWND) override { return DM_ECODE_NOTIMPL; }
     int DispatchEvent(DMEventArgs* pEvt) override
     {
         eventIds.push_back(pEvt->GetEventId());
-        return 1;
+        return DM_ECODE_FAIL;
     }
-    int GetDrawObject(IDMDraw**) override { return 5; }
-    int GetCanvas(const RECT*, DWORD, IDMCanvas**) override { return 5; }
-    int ReleaseCanvas(const RECT*, DWORD, IDMCanvas*) override { return 5; }
+    int GetDrawObject(IDMDraw**) override { return DM_ECODE_NOTIMPL; }
+    int GetCanvas(const RECT*, DWORD, IDMCanvas**) override { return DM_ECODE_NOTIMPL; }
+    int ReleaseCanvas(const RECT*, DWORD, IDMCanvas*) override { return DM_ECODE_NOTIMPL; }
     HWND GetHostHwnd() override { return nullptr; }
-    int GetContainerRect(RECT*) override { return 5; }
-    int IsOpaque() override { return 5; }
-    int UpdateHostWindow() override { return 5; }
-    int RedrawNow() override { return 5; }
+    int GetContainerRect(RECT*) override { return DM_ECODE_NOTIMPL; }
+    int IsOpaque() override { return DM_ECODE_NOTIMPL; }
+    int UpdateHostWindow() override { return DM_ECODE_NOTIMPL; }
+    int RedrawNow() override { return DM_ECODE_NOTIMPL; }
     int InvalidateRect(const RECT* lpRect, DUIWND h) override
     {
         invalidations.push_back({*lpRect, h});
-        return 0;
+        return DM_ECODE_OK;
     }
-    int ClientToScreenRect(RECT*) override { return 5; }
-    int IsCanvasCurrent() override { return 5; }
+    int ClientToScreenRect(RECT*) override { return DM_ECODE_NOTIMPL; }
+    int IsCanvasCurrent() override { return DM_ECODE_NOTIMPL; }
     IDMAccelMgr* GetAccelMgr() override { return nullptr; }
-    int AddTimeline(IDMTimeline*) override { return 5; }
-    int RemoveTimeline(IDMTimeline*) override { return 5; }
-    int TickTimelines() override { return 5; }
+    int AddTimeline(IDMTimeline*) override { return DM_ECODE_NOTIMPL; }
+    int RemoveTimeline(IDMTimeline*) override { return DM_ECODE_NOTIMPL; }
+    int TickTimelines() override { return DM_ECODE_NOTIMPL; }
     int GetTransId(DMString* p) override
     {
         *p = transId.c_str();
-        return 0;
+        return DM_ECODE_OK;
     }
 };
 
@@ -160,7 +160,7 @@ public:
         if (desired.cx < 0)
             return DUIWindow::GetDesiredSize(hint, pSize);
         *pSize = desired;
-        return 0;
+        return DM_ECODE_OK;
     }
     int GetChildLayoutRect(RECT* lpRect) override
     {
@@ -239,26 +239,26 @@ public:
     {
         if (0 == _wcsicmp(name, L"src")) {
             src = value;
-            return 0;
+            return DM_ECODE_OK;
         }
         if (0 == _wcsicmp(name, L"states"))
             return AttrParseInt(value, &states);
-        return 1;
+        return DM_ECODE_FAIL;
     }
-    int GetId(wchar_t*, int) override { return 1; }
-    int Draw(IDMCanvas*, const RECT*, int, BYTE) override { return 1; }
+    int GetId(wchar_t*, int) override { return DM_ECODE_FAIL; }
+    int Draw(IDMCanvas*, const RECT*, int, BYTE) override { return DM_ECODE_FAIL; }
     int GetStateSize(SIZE* pSize, int) override
     {
         *pSize = {24, 17};
-        return 0;
+        return DM_ECODE_OK;
     }
     int GetStates(int* p) override
     {
         *p = states;
-        return 0;
+        return DM_ECODE_OK;
     }
-    int GetBitmap(IDMBitmap**) override { return 1; }
-    int SetBitmap(const BYTE*, int, const wchar_t*) override { return 1; }
+    int GetBitmap(IDMBitmap**) override { return DM_ECODE_FAIL; }
+    int SetBitmap(const BYTE*, int, const wchar_t*) override { return DM_ECODE_FAIL; }
     int RefreshBySource(const wchar_t* source, LPARAM) override { return 0 == _wcsicmp(source, src.c_str()) ? 0 : 1; }
     int IsEmpty() override { return 0; }
 
@@ -276,7 +276,7 @@ struct EventLog
         ids.push_back(e->GetEventId());
         if (cancel && e->GetEventId() == DMEVT_CHECKCHANGING)
             static_cast<DMEventCheckChangingCmdArgs*>(e)->m_bCancel = true;
-        return 0;
+        return DM_ECODE_OK;
     }
     void Watch(DUIWindow* w, int id) { w->GetEventMgr().SubscribeEvent(id, Subscriber(&EventLog::OnEvent, this)); }
 };
