@@ -94,8 +94,8 @@ protected:
         app = new DMApp(GetModuleHandleW(NULL));
         DMRegHelperT<DMImgListSkinImpl> imglist;
         DMRegHelperT<DMImg9SkinImpl> img9;
-        ASSERT_EQ(0, app->Register(imglist, true));
-        ASSERT_EQ(0, app->Register(img9, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(imglist, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(img9, true));
         // The launcher's own pack becomes the default resource pack, which skins read from.
         ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack(app, testutil::ZipResourceParam(module, 101)));
         app->GetDefaultObject(&holder, REGTYPE_RES);
@@ -181,7 +181,7 @@ TEST_F(LauncherSkinPack, GlobalSkinsFillTheSkinPool)
     DMXmlDocument doc;
     ASSERT_TRUE(doc.LoadFromBuffer(bytes.data(), bytes.size()));
     DUISkinPool pool;
-    ASSERT_EQ(0, pool.AddSkinsFromXml(doc.FirstChild(L"global").FirstChild(L"skin")));
+    ASSERT_EQ(DM_ECODE_OK, pool.AddSkinsFromXml(doc.FirstChild(L"global").FirstChild(L"skin")));
     DMSkinPoolItem* unnamed = nullptr;
     ASSERT_EQ(1, pool.GetCount());
     ASSERT_TRUE(pool.Lookup(DMString(L""), unnamed));
@@ -200,13 +200,13 @@ TEST_F(LauncherSkinPack, GlobalSkinsFillTheSkinPool)
         EXPECT_EQ(row.states, states);
         // One state is the control's size in its layout.
         SIZE size = {};
-        ASSERT_EQ(0, skin->GetStateSize(&size));
+        ASSERT_EQ(DM_ECODE_OK, skin->GetStateSize(&size));
         EXPECT_EQ(row.width / row.states, size.cx);
         EXPECT_EQ(row.height, size.cy);
     }
     EXPECT_EQ(1, nine);
     int margin[4] = {};
-    ASSERT_EQ(0, pool.FindSkin(L"wnd_game_title")->QueryData(margin, sizeof(margin)));
+    ASSERT_EQ(DM_ECODE_OK, pool.FindSkin(L"wnd_game_title")->QueryData(margin, sizeof(margin)));
     EXPECT_EQ(350, margin[0]);
     EXPECT_EQ(2, margin[1]);
     EXPECT_EQ(810, margin[2]);

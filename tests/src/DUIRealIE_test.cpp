@@ -34,7 +34,7 @@ protected:
     {
         WindowApp::SetUp();
         DMRegHelperT<DUIRealIE> realie;
-        ASSERT_EQ(0, app->Register(realie, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(realie, true));
         UseInner<FakeWeb>();
         FakeWeb::Calls().clear();
     }
@@ -49,7 +49,7 @@ protected:
     void UseInner()
     {
         DMRegHelperT<T> reg;
-        ASSERT_EQ(0, app->Register(reg, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
     }
     // The host at (100, 50), shown without activation.
     void MakeHost()
@@ -183,7 +183,7 @@ TEST_F(RealIETest, EveryWebCallIsHandedToTheInnerElementWithItsAnswer)
     EXPECT_EQ(E_FAIL, web->OpenUrl(L"http://a/", 0, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(nullptr, web->GetIEHwnd());
     EXPECT_FALSE(web->IsBusy());
-    EXPECT_EQ(1, web->SetEvtHandler(nullptr));
+    EXPECT_EQ(DM_ECODE_FAIL, web->SetEvtHandler(nullptr));
     EXPECT_TRUE(FakeWeb::Calls().empty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(RealIETest, WithoutAnInnerWebElementTheElementIsNotCreatedAndAnswersFailu
     DMSmartPtrT<DUIRealIE> lone(new DUIRealIE);
     EXPECT_EQ(E_FAIL, lone->Refresh());
     EXPECT_EQ(E_FAIL, lone->GetUrl(nullptr, 0));
-    EXPECT_EQ(1, lone->SetWebAttribute(L"url", L"x", false));
+    EXPECT_EQ(DM_ECODE_FAIL, lone->SetWebAttribute(L"url", L"x", false));
     EXPECT_FALSE(lone->CanGoBack());
     EXPECT_TRUE(lone->IsClass(L"RealIE"));
     EXPECT_TRUE(lone->IsClass(L"window"));

@@ -191,7 +191,7 @@ protected:
         if (HasFatalFailure())
             return;
         DMRegHelperT<FakeWeb> web;
-        ASSERT_EQ(0, app->Register(web, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(web, true));
         FakeWeb::Calls().clear();
         FakeWeb::Handler() = nullptr;
     }
@@ -318,7 +318,7 @@ TEST_F(GameWindowApp, AsksItsWebElementForThePageTheRefreshAndTheFullScreenPlace
             EXPECT_EQ(Str(1, 30, client.right - 1, client.bottom - 1), RectOf(browser));
             EXPECT_TRUE(game->GetHWndXmlInfo()->m_bResize);
 
-            EXPECT_EQ(0, game->ToggleFullScreen());
+            EXPECT_EQ(DM_ECODE_OK, game->ToggleFullScreen());
             EXPECT_TRUE(game->IsFullScreen());
             ::GetClientRect(game->m_hWnd, &client);
             EXPECT_EQ(Str(1, 0, client.right - 1, client.bottom - 1), RectOf(browser));
@@ -327,7 +327,7 @@ TEST_F(GameWindowApp, AsksItsWebElementForThePageTheRefreshAndTheFullScreenPlace
             const RECT& close = game->FindChildByName(L"btn_close")->GetWindowRectRef();
             EXPECT_EQ(browser->GetDUIWnd(), game->HitTestPoint(close.left + 2, close.top + 2));
 
-            EXPECT_EQ(0, game->ToggleFullScreen());
+            EXPECT_EQ(DM_ECODE_OK, game->ToggleFullScreen());
             EXPECT_FALSE(game->IsFullScreen());
             ::GetClientRect(game->m_hWnd, &client);
             EXPECT_EQ(Str(1, 30, client.right - 1, client.bottom - 1), RectOf(browser));

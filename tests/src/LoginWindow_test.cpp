@@ -106,7 +106,7 @@ protected:
         if (HasFatalFailure())
             return;
         DMRegHelperT<DUIRealIE> realie;
-        ASSERT_EQ(0, app->Register(realie, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(realie, true));
         g_steps.clear();
         g_timedOut = false;
     }
@@ -183,7 +183,7 @@ protected:
         if (HasFatalFailure())
             return;
         DMRegHelperT<FakeWeb> web;
-        ASSERT_EQ(0, app->Register(web, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(web, true));
         FakeWeb::Calls().clear();
         FakeWeb::PageUrl() = kTrustedPage;
         FakeWeb::Handler() = nullptr;

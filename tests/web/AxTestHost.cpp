@@ -27,7 +27,7 @@ void AxHostTest::SetUp()
 {
     WindowApp::SetUp();
     DMRegHelperT<DUIActiveX> ax;
-    ASSERT_EQ(0, app->Register(ax, true));
+    ASSERT_EQ(DM_ECODE_OK, app->Register(ax, true));
     DMRegHelperT<DMDrawImpl> draw;
     app->Register(draw, true);
     app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);

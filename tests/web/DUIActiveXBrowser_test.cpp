@@ -34,7 +34,7 @@ public:
         hookSawSite = site == static_cast<IOleClientSite*>(static_cast<IDMAxSite*>(GetAxContainer()));
         if (site)
             site->Release();
-        return 0;
+        return DM_ECODE_OK;
     }
     HWND BrowserWindow()
     {
@@ -69,7 +69,7 @@ protected:
     {
         AxHostTest::SetUp();
         DMRegHelperT<TestBrowser> reg;
-        ASSERT_EQ(0, app->Register(reg, true));
+        ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
     }
 };
 

@@ -435,28 +435,28 @@ TEST_F(AxElementTest, ClassIdentityAndAttributes)
     EXPECT_TRUE(ax->IsDelayInit());
     EXPECT_FALSE(ax->IsSupportMultThread());
 
-    EXPECT_EQ(0, ax->SetAttribute(L"clsctx", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsctx", L"1", false));
     EXPECT_EQ((DWORD)CLSCTX_INPROC_SERVER, ax->GetClsCtx());
-    EXPECT_EQ(0, ax->SetAttribute(L"clsctx", L"many", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsctx", L"many", false));
     EXPECT_EQ((DWORD)CLSCTX_INPROC_SERVER, ax->GetClsCtx());
-    EXPECT_EQ(0, ax->SetAttribute(L"bdelayinit", L"0", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"bdelayinit", L"0", false));
     EXPECT_FALSE(ax->IsDelayInit());
-    EXPECT_EQ(0, ax->SetAttribute(L"BSupportMulThread", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"BSupportMulThread", L"1", false));
     EXPECT_TRUE(ax->IsSupportMultThread());
 
     // "clsid": a braced value is a CLSID string, any other a ProgID; empty and over-long
     // values change nothing.
     CLSID webBrowser;
     ASSERT_EQ(S_OK, ::CLSIDFromString(const_cast<wchar_t*>(L"{8856F961-340A-11D0-A96B-00C04FD705A2}"), &webBrowser));
-    EXPECT_EQ(0, ax->SetAttribute(L"clsid", kTestClsidText, false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsid", kTestClsidText, false));
     EXPECT_TRUE(IsEqualGUID(CLSID_AxTestControl, ax->GetClsid()));
-    EXPECT_EQ(0, ax->SetAttribute(L"clsid", L"", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsid", L"", false));
     EXPECT_TRUE(IsEqualGUID(CLSID_AxTestControl, ax->GetClsid()));
     std::wstring longValue = std::wstring(L"{8856F961-340A-11D0-A96B-00C04FD705A2}") + std::wstring(200 - 38, L' ');
     ASSERT_EQ(200u, longValue.size());
-    EXPECT_EQ(0, ax->SetAttribute(L"clsid", longValue.c_str(), false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsid", longValue.c_str(), false));
     EXPECT_TRUE(IsEqualGUID(CLSID_AxTestControl, ax->GetClsid()));
-    EXPECT_EQ(0, ax->SetAttribute(L"clsid", L"Shell.Explorer.2", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsid", L"Shell.Explorer.2", false));
     EXPECT_TRUE(IsEqualGUID(webBrowser, ax->GetClsid()));
     // Values that name no class leave what the platform's conversion wrote over the old value.
     for (const wchar_t* bad : {L"{not a clsid}", L"No.Such.ProgId"}) {
@@ -466,11 +466,11 @@ TEST_F(AxElementTest, ClassIdentityAndAttributes)
             ::CLSIDFromString(const_cast<wchar_t*>(bad), &expected);
         else
             ::CLSIDFromProgID(bad, &expected);
-        EXPECT_EQ(0, ax->SetAttribute(L"clsid", bad, false));
+        EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"clsid", bad, false));
         EXPECT_TRUE(IsEqualGUID(expected, ax->GetClsid())) << Utf8(bad);
     }
     // Others go to the base control.
-    EXPECT_EQ(0, ax->SetAttribute(L"name", L"n", false));
+    EXPECT_EQ(DM_ECODE_OK, ax->SetAttribute(L"name", L"n", false));
     EXPECT_STREQ(L"n", ax->GetName());
     ax->SendDuiMessage(WM_DESTROY);
 }

@@ -70,7 +70,7 @@ TEST_F(IETest, RegisteredByTheBuiltInPlugInAndWithoutABrowserEveryOperationFails
     EXPECT_STREQ(L"ActiveX", DUIIE::GetBaseClassNameStatic());
     EXPECT_EQ(REGTYPE_WINDOW, DUIIE::GetRegTypeStatic());
     DMBase* obj = nullptr;
-    ASSERT_EQ(0, app->CreateRegisteredObject(&obj, L"ie", REGTYPE_WINDOW));
+    ASSERT_EQ(DM_ECODE_OK, app->CreateRegisteredObject(&obj, L"ie", REGTYPE_WINDOW));
     DMSmartPtrT<DUIWindow> holder(dynamic_cast<DUIWindow*>(obj));
     DUIIE* ie = dynamic_cast<DUIIE*>(obj);
     ASSERT_TRUE(ie);
@@ -88,7 +88,7 @@ TEST_F(IETest, RegisteredByTheBuiltInPlugInAndWithoutABrowserEveryOperationFails
     wchar_t buf[8] = L"kept";
     RECT rc = {0, 0, 5, 5};
     DMStringArray args;
-    EXPECT_EQ(0, web->Reserved());
+    EXPECT_EQ(DM_ECODE_OK, web->Reserved());
     EXPECT_EQ(E_FAIL, web->OpenUrl(L"http://a/", 0, nullptr, nullptr, nullptr, 0));
     EXPECT_STREQ(L"http://a/", ie->GetRememberedUrl());   // remembered all the same
     EXPECT_EQ(E_FAIL, web->GetUrl(buf, 8));
@@ -222,9 +222,9 @@ TEST_F(IETest, OpenUrlBuildsTheNavigationsArguments)
 
     // "url" after loading opens the page at once.
     S().calls.clear();
-    EXPECT_EQ(0, ie->SetWebAttribute(L"url", L"http://c/", false));
+    EXPECT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"url", L"http://c/", false));
     EXPECT_EQ(std::vector<std::string>{"Navigate2(\"http://c/\", i4:0, empty, empty, empty)"}, S().calls);
-    EXPECT_EQ(1, ie->SetWebAttribute(L"nosuchattribute", L"1", false));
+    EXPECT_EQ(DM_ECODE_FAIL, ie->SetWebAttribute(L"nosuchattribute", L"1", false));
 }
 
 TEST_F(IETest, GetUrlCopiesTheAddressOnlyWhenItFits)
@@ -270,7 +270,7 @@ TEST_F(IETest, OnlyARememberedPageIsReloaded)
     S().locationUrl = L"about:blank";
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.url));
-        ASSERT_EQ(0, ie->SetWebAttribute(L"url", c.url, true));   // while loading: only remembered
+        ASSERT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"url", c.url, true)); // while loading: only remembered
         S().calls.clear();
         HRESULT expected = c.reloads ? S_OK : E_FAIL;   // S_OK whatever the browser answers
         EXPECT_EQ(expected, ie->Refresh());
@@ -282,8 +282,8 @@ TEST_F(IETest, OnlyARememberedPageIsReloaded)
     // A new scroll-bar or context-menu choice after loading reloads the page, and the next
     // document's host information carries it.
     S().calls.clear();
-    EXPECT_EQ(0, ie->SetWebAttribute(L"bshowscroll", L"1", false));
-    EXPECT_EQ(0, ie->SetWebAttribute(L"bshowcontext", L"0", false));
+    EXPECT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"bshowscroll", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"bshowcontext", L"0", false));
     EXPECT_EQ((std::vector<std::string>{"Refresh", "Refresh"}), S().calls);
     DOCHOSTUIINFO info = {};
     ie->GetDocHostUIHandler()->GetHostInfo(&info);
@@ -295,9 +295,9 @@ TEST_F(IETest, OnlyARememberedPageIsReloaded)
     EXPECT_EQ(DMIE_HOSTFLAGS_NOSCROLL, info.dwFlags);
     EXPECT_EQ(E_NOTIMPL, ie->GetDocHostUIHandler()->ShowContextMenu(0, nullptr, nullptr, nullptr));
 
-    ASSERT_EQ(0, ie->SetWebAttribute(L"url", L"about:blank", true));
+    ASSERT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"url", L"about:blank", true));
     S().calls.clear();
-    EXPECT_EQ(0, ie->SetWebAttribute(L"bshowscroll", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"bshowscroll", L"1", false));
     EXPECT_TRUE(S().calls.empty());
 }
 
@@ -319,7 +319,7 @@ TEST_F(IETest, BrowserCommandsAnswerSOkWhateverTheBrowserAnswers)
     // put_Silent's own answer.
     S().silentAnswer = E_ACCESSDENIED;
     EXPECT_EQ(E_ACCESSDENIED, ie->DisableScriptWarn(false));
-    EXPECT_EQ(0, ie->SetWebAttribute(L"bdisablescriptwarn", L"1", false));
+    EXPECT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"bdisablescriptwarn", L"1", false));
     EXPECT_EQ("put_Silent(-1)", S().calls.back());
 
     EXPECT_EQ(S().hWnd, ie->GetIEHwnd());
@@ -430,11 +430,11 @@ TEST_F(IETest, TheRefreshKeyReloadsOnceAndOnlyForItsOwnEnabledHost)
     EXPECT_EQ(1, S().Count("Refresh"));
 
     // The key is used up even when nothing is to be reloaded.
-    ASSERT_EQ(0, ie->SetWebAttribute(L"url", L"about:blank", true));
+    ASSERT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"url", L"about:blank", true));
     S().calls.clear();
     EXPECT_TRUE(ie->PreTranslateMessage(&f5));
     EXPECT_TRUE(S().calls.empty());
-    ASSERT_EQ(0, ie->SetWebAttribute(L"url", L"http://start.example/", true));
+    ASSERT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"url", L"http://start.example/", true));
 
     // Nothing while the element or its host is hidden.
     ie->SetVisible(false);
@@ -477,7 +477,7 @@ TEST_F(IETest, TheRefreshKeysModifiersMustBeHeld)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.key) + " with " + std::to_string(c.held.size()) + " held");
-        ASSERT_EQ(0, ie->SetWebAttribute(L"refreshkey", c.key, false));
+        ASSERT_EQ(DM_ECODE_OK, ie->SetWebAttribute(L"refreshkey", c.key, false));
         SetKeys(c.held);
         S().calls.clear();
         MSG m = Key(Host(), WM_KEYDOWN, VK_F5);
@@ -522,7 +522,7 @@ TEST_F(IETest, TheBrowserWindowHidesOnEveryShowAndReturnsWithTheNextPaint)
     DMSmartPtrT<IDMRender> render = GetDefaultRender();
     ASSERT_TRUE(render);
     IDMCanvas* canvas = nullptr;
-    ASSERT_EQ(0, render->CreateCanvas(400, 300, &canvas));
+    ASSERT_EQ(DM_ECODE_OK, render->CreateCanvas(400, 300, &canvas));
     DMSmartPtrT<IDMCanvas> holder(canvas);
 
     ie->SendDuiMessage(WM_PAINT, (WPARAM)canvas);
@@ -547,7 +547,7 @@ TEST_F(IETest, EachPaintReplacesTheElementsRectangleOnly)
     ASSERT_TRUE(ie);
     DMSmartPtrT<IDMRender> render = GetDefaultRender();
     IDMCanvas* canvas = nullptr;
-    ASSERT_EQ(0, render->CreateCanvas(400, 300, &canvas));
+    ASSERT_EQ(DM_ECODE_OK, render->CreateCanvas(400, 300, &canvas));
     DMSmartPtrT<IDMCanvas> holder(canvas);
     const RECT places[] = {{10, 20, 390, 280}, {30, 40, 200, 120}, {30, 40, 200, 120}, {0, 0, 400, 300}};
     for (const RECT& place : places) {
