@@ -293,8 +293,8 @@ TEST_F(AppWithPack, LanguagePackFromThePack)
     ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, REGTYPE_TRANS));
     IDMTrans* trans = dynamic_cast<IDMTrans*>(obj);
     ASSERT_NE(nullptr, trans);
-    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"lang_en", 0));
-    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"no_such_pack", 0));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"lang_en", DMLANGPACK_LAYOUT));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"no_such_pack", DMLANGPACK_LAYOUT));
     EXPECT_STREQ(L"Start", app->TranslateText(L"开始", L"", L"en"));
     EXPECT_STREQ(L"开始", app->TranslateText(L"开始", L"", L"fr"));
     obj->Release();

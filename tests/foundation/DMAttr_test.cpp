@@ -102,7 +102,7 @@ private:
 
 } // namespace
 
-TEST(AttrParse, WithoutAnInstalledParserAnswersOneAndLeavesTheOutputs)
+TEST(AttrParse, WithoutAnInstalledParserFailsAndLeavesTheOutputs)
 {
     ParserScope scope(nullptr);
     int n = 3;

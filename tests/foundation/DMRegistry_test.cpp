@@ -39,7 +39,7 @@ int CountingReg::alive = 0;
 
 struct BadTypeReg : public DMRegHelperT<OtherLayout>
 {
-    int GetRegType() override { return 17; }
+    int GetRegType() override { return REGTYPE_LAST + 1; }
 };
 
 DMBase* Create(DMRegistry& reg, const wchar_t* name, int type, int* code)
@@ -107,7 +107,7 @@ TEST(DMRegistry, CreateResultCodes)
         {L"", REGTYPE_LAYOUT, DM_ECODE_FAIL},
         {L"Missing", REGTYPE_LAYOUT, DM_ECODE_FAIL},
         {L"DMLayoutImpl", 0, DM_ECODE_FAIL},
-        {L"DMLayoutImpl", 17, DM_ECODE_FAIL},
+        {L"DMLayoutImpl", REGTYPE_LAST + 1, DM_ECODE_FAIL},
         {L"DMLayoutImpl", REGTYPE_RESERVED13, DM_ECODE_REG_NOTYPE},
         {L"DMLayoutImpl", REGTYPE_RESERVED14, DM_ECODE_REG_NOTYPE},
     };
@@ -144,7 +144,7 @@ TEST(DMRegistry, DefaultClassRules)
     EXPECT_EQ(DM_ECODE_OK, reg.GetDefaultClass(name, REGTYPE_LAYOUT));
     EXPECT_TRUE(name.IsEmpty());
     EXPECT_EQ(DM_ECODE_FAIL, reg.GetDefaultClass(name, 0));
-    EXPECT_EQ(DM_ECODE_FAIL, reg.SetDefaultClass(L"DMLayoutImpl", 17));
+    EXPECT_EQ(DM_ECODE_FAIL, reg.SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAST + 1));
     EXPECT_EQ(DM_ECODE_FAIL, reg.SetDefaultClass(nullptr, REGTYPE_LAYOUT));
 
     EXPECT_EQ(DM_ECODE_OK, reg.SetDefaultClass(L"DMLayoutImpl", REGTYPE_LAYOUT));

@@ -390,7 +390,7 @@ TEST_F(ResZip, ArchivesThatDoNotOpenLeaveTheLoadedPack)
 TEST_F(ResZip, ClassAndAttributes)
 {
     EXPECT_STREQ(L"DMResZipImpl", pack->GetClassName());
-    EXPECT_EQ(7, pack->GetRegType());
+    EXPECT_EQ(REGTYPE_RES, pack->GetRegType());
     EXPECT_TRUE(pack->IsClass(L"dmreszipimpl"));
     EXPECT_TRUE(pack->IsClass(L"IDMRES"));
     EXPECT_FALSE(pack->IsClass(L"DMResFolderImpl"));
@@ -434,8 +434,8 @@ TEST_F(ResZip, TheApplicationReadsItsXmlAndLanguagePacksFromThePack)
     ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&obj, REGTYPE_TRANS));
     IDMTrans* trans = dynamic_cast<IDMTrans*>(obj);
     ASSERT_NE(nullptr, trans);
-    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"lang_en", 0));
-    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"nosuch", 0));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"lang_en", DMLANGPACK_LAYOUT));
+    EXPECT_EQ(DM_ECODE_OK, trans->LoadLanguagePack(L"nosuch", DMLANGPACK_LAYOUT));
     EXPECT_EQ(DM_ECODE_OK, trans->SelectLanguage(L"en"));
     EXPECT_STREQ(L"Log in", trans->TranslateText(L"登录", L"login", L""));
     EXPECT_STREQ(L"注册", trans->TranslateText(L"注册", L"login", L""));

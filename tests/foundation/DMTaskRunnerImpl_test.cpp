@@ -98,7 +98,7 @@ TEST_F(TaskRunnerTest, Identity)
     DMRegHelperT<DMTaskRunnerImpl> reg;
     EXPECT_STREQ(L"DMEventImpl", reg.GetClassName());
     EXPECT_STREQ(L"IDMEvent", reg.GetBaseClassName());
-    EXPECT_EQ(16, reg.GetRegType());
+    EXPECT_EQ(REGTYPE_EVENT, reg.GetRegType());
 }
 
 TEST_F(TaskRunnerTest, BindMakesOneMessageOnlyWindowAndShutdownDestroysIt)

@@ -81,7 +81,7 @@ TEST_F(DMTransPackTest, WithoutLanguagesEveryTextIsItself)
 TEST_F(DMTransPackTest, NodesFallBackToCustomAndSourcesMatchExactly)
 {
     std::wstring path = Pack(L"zh.xml", kZhPack);
-    EXPECT_EQ(m_trans.LoadLanguagePack(path.c_str(), 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(path.c_str(), DMLANGPACK_FILE), DM_ECODE_OK);
     ASSERT_EQ(m_trans.GetLanguageCount(), 1);
     EXPECT_EQ(m_trans.GetCurrentLanguageName().GetLength(), 0); // loading selects nothing
 
@@ -111,8 +111,8 @@ TEST_F(DMTransPackTest, PacksOfOneLanguageMergeAndLaterItemsWin)
         "  <node name=\"Login\"><item src=\"Exit\" trans=\"退出\"/><item src=\"Exit\" trans=\"离开\"/></node>"
         "  <node name=\"game\"><item src=\"Refresh\" trans=\"刷新\"/></node>"
         "</DMLG>");
-    m_trans.LoadLanguagePack(first.c_str(), 1);
-    m_trans.LoadLanguagePack(second.c_str(), 1);
+    m_trans.LoadLanguagePack(first.c_str(), DMLANGPACK_FILE);
+    m_trans.LoadLanguagePack(second.c_str(), DMLANGPACK_FILE);
 
     ASSERT_EQ(m_trans.GetLanguageCount(), 1);
     DMLanguageItem* zh = m_trans.FindLanguage(L"zh");
@@ -133,7 +133,7 @@ TEST_F(DMTransPackTest, RelativePathsLieBesideTheExecutable)
 {
     std::wstring name = L"dmtrans_rel_" + std::to_wstring(GetCurrentProcessId()) + L".xml";
     Pack(name.c_str(), "<dmlg name=\"en\"><node><item src=\"确定\" trans=\"OK\"/></node></dmlg>", true);
-    EXPECT_EQ(m_trans.LoadLanguagePack(name.c_str(), 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(name.c_str(), DMLANGPACK_FILE), DM_ECODE_OK);
     EXPECT_EQ(Tr(L"确定", L"", L"en"), L"OK");
 }
 
@@ -143,21 +143,22 @@ TEST_F(DMTransPackTest, SourcesThatLoadNothing)
     std::wstring broken = Pack(L"broken.xml", "<dmlg name=\"en\"><node>");
     std::wstring good = Pack(L"good.xml", "<dmlg name=\"en\"/>");
 
-    EXPECT_EQ(m_trans.LoadLanguagePack(nullptr, 1), DM_ECODE_OK);
-    EXPECT_EQ(m_trans.LoadLanguagePack(noLanguage.c_str(), 1), DM_ECODE_OK);
-    EXPECT_EQ(m_trans.LoadLanguagePack(broken.c_str(), 1), DM_ECODE_OK);
-    EXPECT_EQ(m_trans.LoadLanguagePack((m_dir + L"missing.xml").c_str(), 1), DM_ECODE_OK);
-    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), 2), DM_ECODE_OK); // no such kind
+    EXPECT_EQ(m_trans.LoadLanguagePack(nullptr, DMLANGPACK_FILE), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(noLanguage.c_str(), DMLANGPACK_FILE), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(broken.c_str(), DMLANGPACK_FILE), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack((m_dir + L"missing.xml").c_str(), DMLANGPACK_FILE), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), DMLANGPACK_FILE + 1), DM_ECODE_OK); // no such kind
     EXPECT_EQ(m_trans.GetLanguageCount(), 0);
 
-    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), 1), DM_ECODE_OK);
+    EXPECT_EQ(m_trans.LoadLanguagePack(good.c_str(), DMLANGPACK_FILE), DM_ECODE_OK);
     EXPECT_EQ(m_trans.GetLanguageCount(), 1);
 }
 
 TEST_F(DMTransPackTest, SelectLanguage)
 {
-    m_trans.LoadLanguagePack(Pack(L"zh.xml", kZhPack).c_str(), 1);
-    m_trans.LoadLanguagePack(Pack(L"en.xml", "<dmlg name=\"en\"><node><item src=\"OK\" trans=\"Okay\"/></node></dmlg>").c_str(), 1);
+    m_trans.LoadLanguagePack(Pack(L"zh.xml", kZhPack).c_str(), DMLANGPACK_FILE);
+    m_trans.LoadLanguagePack(Pack(L"en.xml", "<dmlg name=\"en\"><node><item src=\"OK\" trans=\"Okay\"/></node></dmlg>").c_str(),
+                             DMLANGPACK_FILE);
 
     EXPECT_EQ(m_trans.SelectLanguage(L"zh"), DM_ECODE_OK);
     EXPECT_EQ(m_trans.SelectLanguage(L"ZH"), DM_ECODE_FAIL); // the current one, in other case
@@ -214,7 +215,7 @@ TEST(DMTransImpl, IdentityAndRegistration)
 
     DMRegHelperT<DMTransImpl> reg;
     EXPECT_STREQ(reg.GetBaseClassName(), L"IDMTrans");
-    EXPECT_EQ(reg.GetRegType(), 15);
+    EXPECT_EQ(reg.GetRegType(), REGTYPE_TRANS);
     DMBase* obj = reg.CreateObject();
     ASSERT_NE(obj, nullptr);
     IDMTrans* asTrans = static_cast<IDMTrans*>(obj);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestText.h"
+#include "ZipReader.h"
 
 namespace ziptest {
 
@@ -144,12 +145,12 @@ inline std::vector<ZipRecord> FindZipRecords(const Bytes& b)
         if (b[i] != 'P' || b[i + 1] != 'K')
             continue;
         uint32_t sig = Get32(b, i);
-        if (sig == 0x04034B50 && i + 30 <= b.size())
-            records.push_back({i, "local", kLocal, 6, 30});
-        else if (sig == 0x02014B50 && i + 46 <= b.size())
-            records.push_back({i, "central", kCentral, 8, 46});
-        else if (sig == 0x06054B50 && i + 22 <= b.size())
-            records.push_back({i, "end", kEnd, 5, 22});
+        if (sig == DM::ZipFormat::kLocalSignature && i + DM::ZipFormat::kLocalSize <= b.size())
+            records.push_back({i, "local", kLocal, 6, DM::ZipFormat::kLocalSize});
+        else if (sig == DM::ZipFormat::kCentralSignature && i + DM::ZipFormat::kCentralSize <= b.size())
+            records.push_back({i, "central", kCentral, 8, DM::ZipFormat::kCentralSize});
+        else if (sig == DM::ZipFormat::kEndSignature && i + DM::ZipFormat::kEndRecordSize <= b.size())
+            records.push_back({i, "end", kEnd, 5, DM::ZipFormat::kEndRecordSize});
     }
     return records;
 }
@@ -279,43 +280,39 @@ private:
     DWORD m_size;
 };
 
-// The entry names of an intact archive, in directory order, as stored ("/" separators).
-inline std::vector<std::string> ListZipNames(const Bytes& b)
-{
-    std::vector<std::string> names;
-    if (b.size() < 22 || Get32(b, b.size() - 22) != 0x06054B50)
-        return names;
-    size_t count = Get16(b, b.size() - 12);
-    size_t dirSize = Get32(b, b.size() - 10);
-    if (dirSize + 22 > b.size())
-        return names;
-    size_t pos = b.size() - 22 - dirSize;
-    for (size_t i = 0; i < count && pos + 46 <= b.size() - 22; ++i) {
-        size_t n = Get16(b, pos + 28);
-        if (pos + 46 + n > b.size())
-            break;
-        names.push_back(std::string(reinterpret_cast<const char*>(&b[pos + 46]), n));
-        pos += 46 + n + Get16(b, pos + 30) + Get16(b, pos + 32);
-    }
-    return names;
-}
-
 // Offsets of the central entries of an intact archive, in directory order.
 inline std::vector<size_t> ListCentralOffsets(const Bytes& b)
 {
+    using namespace DM::ZipFormat;
     std::vector<size_t> offsets;
-    if (b.size() < 22 || Get32(b, b.size() - 22) != 0x06054B50)
+    if (b.size() < kEndRecordSize || Get32(b, b.size() - kEndRecordSize) != kEndSignature)
         return offsets;
-    size_t count = Get16(b, b.size() - 12);
-    size_t dirSize = Get32(b, b.size() - 10);
-    if (dirSize + 22 > b.size())
+    const size_t end = b.size() - kEndRecordSize;
+    size_t count = Get16(b, end + kEndEntryCount);
+    size_t dirSize = Get32(b, end + kEndDirectorySize);
+    if (dirSize > end)
         return offsets;
-    size_t pos = b.size() - 22 - dirSize;
-    for (size_t i = 0; i < count && pos + 46 <= b.size() - 22; ++i) {
+    size_t pos = end - dirSize;
+    for (size_t i = 0; i < count && pos + kCentralSize <= end; ++i) {
         offsets.push_back(pos);
-        pos += 46 + Get16(b, pos + 28) + Get16(b, pos + 30) + Get16(b, pos + 32);
+        pos += kCentralSize + Get16(b, pos + kCentralNameLength) + Get16(b, pos + kCentralExtraLength) +
+               Get16(b, pos + kCentralCommentLength);
     }
     return offsets;
+}
+
+// The entry names of an intact archive, in directory order, as stored ("/" separators).
+inline std::vector<std::string> ListZipNames(const Bytes& b)
+{
+    using namespace DM::ZipFormat;
+    std::vector<std::string> names;
+    for (size_t pos : ListCentralOffsets(b)) {
+        size_t n = Get16(b, pos + kCentralNameLength);
+        if (pos + kCentralSize + n > b.size())
+            break;
+        names.push_back(std::string(reinterpret_cast<const char*>(&b[pos + kCentralSize]), n));
+    }
+    return names;
 }
 
 } // namespace ziptest

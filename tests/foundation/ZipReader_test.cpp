@@ -13,6 +13,7 @@
 
 using namespace DM;
 using namespace ziptest;
+using namespace DM::ZipFormat;
 
 namespace {
 
@@ -93,13 +94,13 @@ size_t CentralOf(const Bytes& b, const std::string& name)
 
 size_t LocalOf(const Bytes& b, const std::string& name)
 {
-    return Get32(b, CentralOf(b, name) + 42);
+    return Get32(b, CentralOf(b, name) + kCentralLocalOffset);
 }
 
 size_t DataOf(const Bytes& b, const std::string& name)
 {
     size_t local = LocalOf(b, name);
-    return local + 30 + Get16(b, local + 26) + Get16(b, local + 28);
+    return local + kLocalSize + Get16(b, local + kLocalNameLength) + Get16(b, local + kLocalExtraLength);
 }
 
 } // namespace
@@ -133,8 +134,9 @@ TEST(ZipReaderRead, DataStartsAfterTheLocalExtraField)
 {
     Bytes b = Archive("deflated.zip");
     size_t central = CentralOf(b, "layout/xml/global.xml");
-    size_t local = Get32(b, central + 42);
-    ASSERT_NE(Get16(b, central + 30), Get16(b, local + 28)) << "the fixture no longer shows the case";
+    size_t local = Get32(b, central + kCentralLocalOffset);
+    ASSERT_NE(Get16(b, central + kCentralExtraLength), Get16(b, local + kLocalExtraLength))
+        << "the fixture no longer shows the case";
     ZipReader reader;
     ASSERT_TRUE(reader.OpenFile(Fixture("deflated.zip").c_str()));
     ZipEntryData data;
@@ -146,8 +148,8 @@ TEST(ZipReaderRead, UnderstatedSizeYieldsExactlyThatManyBytes)
 {
     Bytes b = Archive("deflated.zip");
     size_t local = LocalOf(b, "layout/xml/global.xml");
-    uint32_t size = Get32(b, local + 22);
-    Put32(b, local + 22, size - 1000);
+    uint32_t size = Get32(b, local + kLocalUncompressedSize);
+    Put32(b, local + kLocalUncompressedSize, size - 1000);
     BothModes modes(b, "understated");
     ASSERT_TRUE(modes.fileOpened && modes.blockOpened);
     Bytes expected = Original("layout/xml/global.xml");
@@ -171,33 +173,49 @@ TEST(ZipReaderRead, DamagedEntriesFailAndLeaveTheHolderEmpty)
     };
     const Case cases[] = {
         {"local header offset at the end", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, CentralOf(b, e) + 42, (uint32_t)b.size()); }},
+         [](Bytes& b, const std::string& e) { Put32(b, CentralOf(b, e) + kCentralLocalOffset, (uint32_t)b.size()); }},
         {"local header offset 29 bytes before the end", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, CentralOf(b, e) + 42, (uint32_t)b.size() - 29); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, CentralOf(b, e) + kCentralLocalOffset, (uint32_t)b.size() - 29);
+         }},
         {"local offset past 4 GB", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, CentralOf(b, e) + 42, 0xFFFFFFF0); }},
+         [](Bytes& b, const std::string& e) { Put32(b, CentralOf(b, e) + kCentralLocalOffset, 0xFFFFFFF0); }},
         {"bad local signature", "pack.zip", deflated,
          [](Bytes& b, const std::string& e) { b[LocalOf(b, e) + 3] = 9; }},
         {"compressed data one byte past the end", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 18, (uint32_t)(b.size() - DataOf(b, e) + 1)); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, LocalOf(b, e) + kLocalCompressedSize, (uint32_t)(b.size() - DataOf(b, e) + 1));
+         }},
         {"local extra field past the end", "pack.zip", stored,
-         [](Bytes& b, const std::string& e) { Put16(b, LocalOf(b, e) + 28, 0xFFFF); }},
+         [](Bytes& b, const std::string& e) { Put16(b, LocalOf(b, e) + kLocalExtraLength, 0xFFFF); }},
         {"method 12 in the local header", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put16(b, LocalOf(b, e) + 8, 12); }},
+         [](Bytes& b, const std::string& e) { Put16(b, LocalOf(b, e) + kLocalMethod, 12); }},
         {"stored size above the stored bytes", "pack.zip", stored,
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 22, Get32(b, LocalOf(b, e) + 18) + 1); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, LocalOf(b, e) + kLocalUncompressedSize, Get32(b, LocalOf(b, e) + kLocalCompressedSize) + 1);
+         }},
         {"stored size 4 GB", "pack.zip", stored,
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 22, 0xFFFFFFFF); }},
+         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + kLocalUncompressedSize, 0xFFFFFFFF); }},
         {"encrypted stored size above the bytes after the header", "encrypted-stored.zip", "a1.txt",
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 22, Get32(b, LocalOf(b, e) + 18) - 11); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, LocalOf(b, e) + kLocalUncompressedSize,
+                   Get32(b, LocalOf(b, e) + kLocalCompressedSize) - (kCryptHeaderSize - 1));
+         }},
         {"encrypted entry shorter than its header", "encrypted-stored.zip", "a1.txt",
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 18, 11); Put32(b, LocalOf(b, e) + 22, 0); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, LocalOf(b, e) + kLocalCompressedSize, kCryptHeaderSize - 1);
+             Put32(b, LocalOf(b, e) + kLocalUncompressedSize, 0);
+         }},
         {"deflated size overstated by one", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 22, Get32(b, LocalOf(b, e) + 22) + 1); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, LocalOf(b, e) + kLocalUncompressedSize, Get32(b, LocalOf(b, e) + kLocalUncompressedSize) + 1);
+         }},
         {"deflated size beyond what deflate can give", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 22, 0x7FFFFFFF); }},
+         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + kLocalUncompressedSize, 0x7FFFFFFF); }},
         {"deflate stream cut in half", "pack.zip", deflated,
-         [](Bytes& b, const std::string& e) { Put32(b, LocalOf(b, e) + 18, Get32(b, LocalOf(b, e) + 18) / 2); }},
+         [](Bytes& b, const std::string& e) {
+             Put32(b, LocalOf(b, e) + kLocalCompressedSize, Get32(b, LocalOf(b, e) + kLocalCompressedSize) / 2);
+         }},
         {"deflate stream of garbage", "pack.zip", deflated,
          [](Bytes& b, const std::string& e) { memset(&b[DataOf(b, e)], 0xFF, 64); }},
     };
@@ -303,7 +321,7 @@ TEST(ZipReaderFind, InfoComesFromTheCentralDirectory)
     EXPECT_STREQ(L"layout\\xml\\global.xml", info.szFileName);
     EXPECT_EQ(0, info.szFileName[MAX_PATH - 1]);
     EXPECT_STREQ(L"", info.szComment);
-    EXPECT_EQ(Get32(b, central + 20), info.dwCompressedSize);
+    EXPECT_EQ(Get32(b, central + kCentralCompressedSize), info.dwCompressedSize);
     EXPECT_EQ(Original("layout/xml/global.xml").size(), info.dwUncompressedSize);
     EXPECT_EQ(1, info.nIndex);
     SYSTEMTIME st;
@@ -341,7 +359,7 @@ TEST(ZipReaderFind, AttributesFollowTheFlagsThenTheMethod)
     // Bits 4 to 6 mark the entry offline (patched: zip sets none of them).
     Bytes b = Archive("stored.zip");
     size_t central = CentralOf(b, "a1.txt");
-    Put16(b, central + 8, 0x0020);
+    Put16(b, central + kCentralFlags, 0x0020);
     BothModes modes(b, "offline");
     ASSERT_TRUE(modes.blockOpened);
     ZipEntryInfo info;
@@ -356,7 +374,7 @@ TEST(ZipReaderFind, FindNextWalksLaterMatches)
 {
     Bytes b = Archive("pack.zip");
     size_t central = CentralOf(b, "a2.txt");
-    memcpy(&b[central + 46], "A1", 2);
+    memcpy(&b[central + kCentralSize], "A1", 2);
     BothModes modes(b, "duplicate");
     ASSERT_TRUE(modes.blockOpened);
     ZipReader& reader = modes.block;
@@ -509,7 +527,14 @@ TEST(ZipReaderOpen, DirectoryDamageIsRefusedBeforeAnythingIsRead)
     const Case cases[] = {
         {"intact", true, [](Bytes&) {}},
         {"only the end record: an empty archive", true,
-         [](Bytes& b) { Bytes end(b.end() - 22, b.end()); b = end; Put16(b, 8, 0); Put16(b, 10, 0); Put32(b, 12, 0); Put32(b, 16, 0); }},
+         [](Bytes& b) {
+             Bytes end(b.end() - 22, b.end());
+             b = end;
+             Put16(b, 8, 0);
+             Put16(b, 10, 0);
+             Put32(b, 12, 0);
+             Put32(b, 16, 0);
+         }},
         {"directory one byte larger than the archive before the end record", false,
          [](Bytes& b) { Put32(b, b.size() - 10, (uint32_t)b.size() - 22 + 1); }},
         {"directory size 4 GB", false, [](Bytes& b) { Put32(b, b.size() - 10, 0xFFFFFFFF); }},
@@ -520,9 +545,12 @@ TEST(ZipReaderOpen, DirectoryDamageIsRefusedBeforeAnythingIsRead)
         {"count far beyond the directory", false, [](Bytes& b) { Put16(b, b.size() - 14, 998); }},
         {"count of 1000", false, [](Bytes& b) { Put16(b, b.size() - 14, 1000); }},
         {"last name running past the directory", false,
-         [](Bytes& b) { size_t c = ListCentralOffsets(b).back(); Put16(b, c + 28, Get16(b, c + 28) + Get16(b, c + 30) + 1); }},
+         [](Bytes& b) {
+             size_t c = ListCentralOffsets(b).back();
+             Put16(b, c + kCentralNameLength, Get16(b, c + kCentralNameLength) + Get16(b, c + kCentralExtraLength) + 1);
+         }},
         {"last comment running past the directory", false,
-         [](Bytes& b) { Put16(b, ListCentralOffsets(b).back() + 32, 0xFFFF); }},
+         [](Bytes& b) { Put16(b, ListCentralOffsets(b).back() + kCentralCommentLength, 0xFFFF); }},
         {"bad central signature", false, [](Bytes& b) { b[ListCentralOffsets(b)[3]] = 'Q'; }},
         {"directory one byte shorter", false,
          [](Bytes& b) { Put32(b, b.size() - 10, Get32(b, b.size() - 10) - 1); }},
@@ -571,7 +599,8 @@ TEST(ZipReaderCrypt, EntriesThatZipEncryptedReadBackWithThePassword)
         ASSERT_TRUE(reader.SetPassword(kPassword));
         for (const std::string& name : ListZipNames(bytes)) {
             SCOPED_TRACE(std::string(archive) + " " + name);
-            ASSERT_EQ(0x0009, Get16(bytes, LocalOf(bytes, name) + 6) & 0x0009);
+            ASSERT_EQ(kFlagEncrypted | kFlagDataDescriptor,
+                      Get16(bytes, LocalOf(bytes, name) + kLocalFlags) & (kFlagEncrypted | kFlagDataDescriptor));
             ZipEntryData data;
             ASSERT_TRUE(reader.ReadEntryByName(Backslashed(name).c_str(), &data));
             EXPECT_TRUE(Original(name) == Held(data));
@@ -599,15 +628,15 @@ TEST(ZipReaderCrypt, WithoutADataDescriptorTheCrcByteIsTheCheck)
     const std::string entry = "layout/xml/global.xml";
     Bytes intact = Archive("encrypted.zip");
     size_t local = LocalOf(intact, entry);
-    BYTE timeHigh = intact[local + 11], crcHigh = intact[local + 17];
+    BYTE timeHigh = intact[local + kLocalTimeHigh], crcHigh = intact[local + kLocalCrcHigh];
     ASSERT_NE(timeHigh, crcHigh) << "the fixture cannot tell the two bytes apart";
     struct Case { const char* what; bool crcIsTimeByte; bool reads; };
     for (const Case& c : {Case{"CRC byte as written by zip", false, false}, Case{"CRC byte equal to the header's check", true, true}}) {
         SCOPED_TRACE(c.what);
         Bytes b = intact;
-        Put16(b, local + 6, Get16(b, local + 6) & ~0x0008);
+        Put16(b, local + kLocalFlags, Get16(b, local + kLocalFlags) & ~kFlagDataDescriptor);
         if (c.crcIsTimeByte)
-            b[local + 17] = timeHigh;
+            b[local + kLocalCrcHigh] = timeHigh;
         BothModes modes(b, "crccheck");
         ASSERT_TRUE(modes.blockOpened);
         modes.block.SetPassword(kPassword);

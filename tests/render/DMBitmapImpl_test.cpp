@@ -199,7 +199,8 @@ TEST(DMBitmapImpl, HslGreyNoChangeAndRefusals)
     for (int x = 0; x < 4; ++x)
         b->SetPixel(x, 0, colours[x]);
 
-    EXPECT_EQ(DM_ECODE_OK, b->AdjustHsl(0, 100, 100, nullptr)) << "nothing to do";
+    EXPECT_EQ(DM_ECODE_OK, b->AdjustHsl(DMHSL_HUE_NONE, DMHSL_PERCENT_NONE, DMHSL_PERCENT_NONE, nullptr))
+        << "nothing to do";
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(colours[x], b->GetPixel(x, 0).ToDWORD());
     EXPECT_EQ(DM_ECODE_FAIL, b->AdjustHsl(0, -1, 100, nullptr));

@@ -82,7 +82,7 @@ TEST_F(Decoder, Identity)
     EXPECT_EQ(DM_ECODE_OK, d.GetFrameCount(&n));
     EXPECT_EQ(0, n);
     EXPECT_EQ(DM_ECODE_OK, d.GetLoopCount(&loop));
-    EXPECT_EQ(-1, loop);
+    EXPECT_EQ(DMIMG_LOOP_FOREVER, loop);
     EXPECT_EQ(DM_ECODE_FAIL, d.GetFrameCount(nullptr));
     EXPECT_EQ(DM_ECODE_FAIL, d.GetLoopCount(nullptr));
 }
@@ -95,7 +95,7 @@ TEST_F(Decoder, SingleFramePng)
     ASSERT_EQ(DM_ECODE_OK, d.LoadFromMemory(png.data(), (int)png.size()));
     Loaded l = Inspect(d, 0);
     EXPECT_EQ(1, l.frames);
-    EXPECT_EQ(-1, l.loop);
+    EXPECT_EQ(DMIMG_LOOP_FOREVER, l.loop);
     EXPECT_EQ(std::vector<int>{0}, l.delays);
 
     IDMImgFrame* f = nullptr;
@@ -188,7 +188,7 @@ TEST_F(Decoder, GifDelaysAndLoopsFromMetadata)
         EXPECT_EQ(DM_ECODE_OK, l.result);
         EXPECT_EQ(2, l.frames);
         EXPECT_EQ((std::vector<int>{100, 200}), l.delays);
-        EXPECT_EQ(-1, l.loop) << "NETSCAPE2.0 count 0: for ever";
+        EXPECT_EQ(DMIMG_LOOP_FOREVER, l.loop) << "NETSCAPE2.0 count 0: for ever";
 
         // An iteration count n in the block plays n + 1 times.
         Bytes gif = ReadAll(Image("loop4.gif"));
@@ -205,7 +205,7 @@ TEST_F(Decoder, GifDelaysAndLoopsFromMetadata)
     EXPECT_EQ(4, l3.loop);
     EXPECT_EQ((std::vector<int>{50, 70}), l3.delays);
     Bytes none = GifBuilder().Header().Control(5).Image().Control(7).Image().Trailer().Data();
-    EXPECT_EQ(1, FromMemory(none).loop);
+    EXPECT_EQ(DMIMG_PLAY_ONCE, FromMemory(none).loop);
 }
 
 // Every delay 0: the block walk supplies the timing, and its loop count is the block's own n
@@ -241,14 +241,14 @@ TEST_F(Decoder, WalkTimingWhenEveryDelayIsZero)
         EXPECT_EQ(c.loop, g.loop);
         EXPECT_EQ((std::vector<int>{0, 0, 0}), g.delays);
     }
-    // Without an application block the walk answers 1 (play once), and so does the metadata.
+    // Without an application block the walk plays once, and so does the metadata.
     Bytes noBlock = GifBuilder().Header().Image().Image().PadTo(500).Trailer().Data();
     Loaded nb = FromMemory(noBlock);
-    EXPECT_EQ(1, nb.loop);
+    EXPECT_EQ(DMIMG_PLAY_ONCE, nb.loop);
     EXPECT_EQ((std::vector<int>{0, 0}), nb.delays);
     // A NETSCAPE2.0 count of 0 means for ever on both roads.
     Bytes forever = GifBuilder().Header().Netscape(0).Image().Image().PadTo(500).Trailer().Data();
-    EXPECT_EQ(-1, FromMemory(forever).loop);
+    EXPECT_EQ(DMIMG_LOOP_FOREVER, FromMemory(forever).loop);
 }
 
 // Truncated images, each ending at an inaccessible page: whatever the imaging component makes

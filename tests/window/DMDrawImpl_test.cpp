@@ -29,7 +29,7 @@ using V = std::vector<std::string>;
 TEST_F(DrawEngine, IdentityAndCanvas)
 {
     EXPECT_STREQ(L"DMDrawImpl", engine->GetClassName());
-    EXPECT_EQ(9, engine->GetRegType());
+    EXPECT_EQ(REGTYPE_DRAW, engine->GetRegType());
     EXPECT_TRUE(engine->IsClass(L"idmdraw"));
     EXPECT_TRUE(engine->IsClass(L"DMDRAWIMPL"));
     EXPECT_FALSE(engine->IsClass(L"IDMRender"));
