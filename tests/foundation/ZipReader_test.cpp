@@ -4,9 +4,9 @@
 // (read in place) are both covered.
 #include <gtest/gtest.h>
 
-#include "ZipReader.h"
 #include "TestMain.h"
 #include "ZipMutation.h"
+#include "ZipReader.h"
 
 #include <string>
 #include <vector>

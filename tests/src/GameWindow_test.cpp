@@ -7,11 +7,11 @@
 //   launcher_gamewindow_test SKIN.zip
 #include "GameWindow.h"
 #include "ShellOpen.h"
+#include "TestMain.h"
 #include "WebElement.h"
 #include "WinTool.h"
 #include "web/WebTestFakes.h"
 #include "window/WindowTestApp.h"
-#include "TestMain.h"
 
 #include "DMToolTipInfo.h"
 #include "DUIIE.h"

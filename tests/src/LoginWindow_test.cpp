@@ -14,9 +14,9 @@
 #include "DUIIE.h"
 #include "DUIRealIE.h"
 #include "FakeWebElement.h"
+#include "TestMain.h"
 #include "WinTool.h"
 #include "web/WebTestFakes.h"
-#include "TestMain.h"
 #include "window/WindowTestApp.h"
 
 using namespace wintest;
@@ -35,7 +35,6 @@ const UINT kStepMs = 50;
 // is ended by the safety net, so a fault fails instead of hanging.
 std::vector<std::function<void()>> g_steps;
 std::function<void()> g_currentStep;
-bool g_timedOut = false;
 
 void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -52,12 +51,6 @@ void CALLBACK RunStep(HWND, UINT, UINT_PTR id, DWORD)
 void StepAgain()
 {
     g_steps.insert(g_steps.begin(), g_currentStep);
-}
-
-void CALLBACK SafetyNet(HWND, UINT, UINT_PTR, DWORD)
-{
-    g_timedOut = true;
-    ::PostQuitMessage(99);
 }
 
 BSTR Bstr(const std::wstring& s)
@@ -108,7 +101,6 @@ protected:
         DMRegHelperT<DUIRealIE> realie;
         ASSERT_EQ(DM_ECODE_OK, app->Register(realie, true));
         g_steps.clear();
-        g_timedOut = false;
     }
     void TearDown() override
     {
@@ -138,11 +130,12 @@ protected:
     {
         g_steps = std::move(steps);
         UINT_PTR step = ::SetTimer(nullptr, 0, kStepMs, RunStep);
-        UINT_PTR safety = ::SetTimer(nullptr, 0, kSafetyMs, SafetyNet);
-        int answer = w->Run(app);
-        ::KillTimer(nullptr, step);
-        ::KillTimer(nullptr, safety);
-        EXPECT_FALSE(g_timedOut);
+        int answer;
+        {
+            RunSafetyNet safety(kSafetyMs);
+            answer = w->Run(app);
+            ::KillTimer(nullptr, step);
+        }
         EXPECT_TRUE(g_steps.empty()) << g_steps.size() << " steps left";
         return answer;
     }

@@ -9,25 +9,17 @@
 #include "DMImgListSkinImpl.h"
 #include "DMResZipImpl.h"
 #include "DUIButton.h"
-#include "WinTool.h"
 #include "TestMain.h"
 #include "WindowTestApp.h"
+#include "WinTool.h"
 
 #include <functional>
+#include <memory>
 #include <string.h>
 
 using namespace wintest;
 
 namespace {
-
-bool g_timedOut = false;
-
-// Ends a run that would otherwise never end, so a fault fails instead of hanging.
-void CALLBACK SafetyNet(HWND, UINT, UINT_PTR, DWORD)
-{
-    g_timedOut = true;
-    ::PostQuitMessage(99);
-}
 
 const UINT WM_TEST_NEST = WM_APP + 1;
 
@@ -92,13 +84,11 @@ protected:
         ::ShowWindow(hOwner, SW_SHOW);
         ::SetActiveWindow(hOwner);
         ASSERT_EQ(hOwner, ::GetActiveWindow());
-        g_timedOut = false;
-        safety = ::SetTimer(nullptr, 0, 10000, SafetyNet);
+        safety.reset(new RunSafetyNet);
     }
     void TearDown() override
     {
-        ::KillTimer(nullptr, safety);
-        EXPECT_FALSE(g_timedOut);
+        safety.reset();
         if (owner && owner->IsWindow())
             owner->DestroyWindow();
         owner.Release();
@@ -117,7 +107,7 @@ protected:
 
     DMSmartPtrT<DMHWnd> owner;
     HWND hOwner = nullptr;
-    UINT_PTR safety = 0;
+    std::unique_ptr<RunSafetyNet> safety;
 };
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "DMHWnd.h"
 #include "ScreenCapture.h"
 #include "TestMain.h"
-#include "WinTool.h"
 #include "WindowTestApp.h"
+#include "WinTool.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -6,15 +6,6 @@ using namespace wintest;
 
 namespace {
 
-bool g_timedOut = false;
-
-// Ends a run that would otherwise never end, so a fault fails instead of hanging.
-void CALLBACK SafetyNet(HWND, UINT, UINT_PTR, DWORD)
-{
-    g_timedOut = true;
-    ::PostQuitMessage(99);
-}
-
 class RunHost : public DMHWnd
 {
 public:
@@ -37,11 +28,11 @@ TEST_F(HostRun, ClosingTheRunWindowEndsTheRun)
     DMSmartPtrT<RunHost> host(new RunHost);
     HWND h = host->Create(L"none", 0, 0, 120, 90);
     ASSERT_TRUE(h);
-    UINT_PTR safety = ::SetTimer(nullptr, 0, 10000, SafetyNet);
-    ::PostMessageW(h, WM_CLOSE, 0, 0);
-    EXPECT_EQ(DM_ECODE_OK, app->Run(h));
-    ::KillTimer(nullptr, safety);
-    EXPECT_FALSE(g_timedOut);
+    {
+        RunSafetyNet safety;
+        ::PostMessageW(h, WM_CLOSE, 0, 0);
+        EXPECT_EQ(DM_ECODE_OK, app->Run(h));
+    }
     EXPECT_TRUE(host->onRunStack);
     EXPECT_FALSE(::IsWindow(h));
 

@@ -9,9 +9,9 @@
 #include "DMImgListSkinImpl.h"
 #include "DMResZipImpl.h"
 #include "ScreenCapture.h"
-#include "WinTool.h"
-#include "WindowTestApp.h"
 #include "TestMain.h"
+#include "WindowTestApp.h"
+#include "WinTool.h"
 
 #include <algorithm>
 #include <stdio.h>

@@ -4,9 +4,9 @@
 // budget, failing creation, and the attribute chain with styles and their budget.
 //
 //   window_xml_test SKIN.zip
-#include "WinTool.h"
-#include "WindowTestApp.h"
 #include "TestMain.h"
+#include "WindowTestApp.h"
+#include "WinTool.h"
 
 using namespace wintest;
 

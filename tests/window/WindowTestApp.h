@@ -142,6 +142,40 @@ public:
     }
 };
 
+// While it lives, a run that would never end is ended (a WM_QUIT from a thread timer), so that
+// a fault fails the test instead of hanging it; the destructor expects that it did not fire.
+class RunSafetyNet
+{
+public:
+    static const int kQuitCode = 99;   // the run's answer when the net ended it
+
+    explicit RunSafetyNet(UINT ms = 10000)
+    {
+        Fired() = false;
+        m_timer = ::SetTimer(nullptr, 0, ms, Fire);
+    }
+    ~RunSafetyNet()
+    {
+        ::KillTimer(nullptr, m_timer);
+        EXPECT_FALSE(Fired()) << "the run did not end by itself";
+    }
+    RunSafetyNet(const RunSafetyNet&) = delete;
+    RunSafetyNet& operator=(const RunSafetyNet&) = delete;
+
+private:
+    static bool& Fired()
+    {
+        static bool fired = false;
+        return fired;
+    }
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD)
+    {
+        Fired() = true;
+        ::PostQuitMessage(kQuitCode);
+    }
+    UINT_PTR m_timer = 0;
+};
+
 // A control that records what happens to it.
 class ProbeWnd : public DUIWindow
 {
