@@ -59,7 +59,7 @@ TEST(DMDataBaseInitFromXml, StyleFirstThenDocumentOrder)
     }
 }
 
-TEST(DMDataBaseInitFromXml, EmptyNodeAnswers200AndCallsNothing)
+TEST(DMDataBaseInitFromXml, EmptyNodeAnswersNoXmlNodeAndCallsNothing)
 {
     Recorder r;
     EXPECT_EQ(r.InitFromXml(DMXmlNode()), DM_ECODE_NOXMLNODE);

@@ -69,8 +69,9 @@ TEST_F(RenderTest, ObjectTypes)
     ASSERT_TRUE(canvas);
 
     IDMMetaFile* objects[] = {pen, brush, bitmap, font, region, canvas};
+    const int types[] = {DMF_PEN, DMF_BRUSH, DMF_BITMAP, DMF_FONT, DMF_REGION, DMF_CANVAS};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(i + 1, objects[i]->GetObjectType());
+        EXPECT_EQ(types[i], objects[i]->GetObjectType());
         EXPECT_EQ(1, objects[i]->GetRefCount()) << "the caller holds the only reference";
     }
     for (IDMMetaFile* o : objects)

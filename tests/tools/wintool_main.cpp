@@ -165,6 +165,18 @@ bool ParseKey(const std::wstring& name, WORD* vk)
     return true;
 }
 
+// Waits for the process and prints its exit code, decimal and hexadecimal.
+int WaitAndReport(wintool::Process& process, DWORD timeoutMs)
+{
+    DWORD code = 0;
+    if (!process.Wait(timeoutMs, &code)) {
+        Err(L"timed out; killed");
+        return 1;
+    }
+    Out(L"exit " + Number(code) + L" " + Number(code, true));
+    return 0;
+}
+
 int Run(const Parsed& p, bool wait)
 {
     if (p.commandLine.empty())
@@ -179,13 +191,7 @@ int Run(const Parsed& p, bool wait)
         process.Detach();
         return 0;
     }
-    DWORD code = 0;
-    if (!process.Wait(p.timeout, &code)) {
-        Err(L"timed out; killed");
-        return 1;
-    }
-    Out(L"exit " + Number(code) + L" " + Number(code, true));
-    return 0;
+    return WaitAndReport(process, p.timeout);
 }
 
 // Run before a test run, this brings Wine's desktop process (explorer) up and keeps it up
@@ -249,13 +255,7 @@ int Main(const std::vector<std::wstring>& args)
             Err(L"no such process");
             return 1;
         }
-        DWORD code = 0;
-        if (!process.Wait(p.timeout, &code)) {
-            Err(L"timed out; killed");
-            return 1;
-        }
-        Out(L"exit " + Number(code) + L" " + Number(code, true));
-        return 0;
+        return WaitAndReport(process, p.timeout);
     }
 
     if (command == L"find") {
