@@ -19,7 +19,7 @@ public:
         lastFunction = function;
         lastFile = file;
         lastText = text;
-        return 0;
+        return DM_ECODE_OK;
     }
     int calls = 0;
     int lastLevel = 0;

@@ -68,13 +68,13 @@ bool Decode(const std::vector<BYTE>& bytes, Image& out)
 {
     DMImgDecoderImpl decoder;
     int frames = 0;
-    if (decoder.LoadFromMemory(bytes.data(), (int)bytes.size()) != 0 || decoder.GetFrameCount(&frames) != 0
-        || frames != 1)
+    if (decoder.LoadFromMemory(bytes.data(), (int)bytes.size()) != DM_ECODE_OK
+        || decoder.GetFrameCount(&frames) != DM_ECODE_OK || frames != 1)
         return false;
     IDMImgFrame* frame = nullptr;
-    if (decoder.GetFrame(0, &frame) != 0 || !frame)
+    if (decoder.GetFrame(0, &frame) != DM_ECODE_OK || !frame)
         return false;
-    bool ok = frame->GetSize(&out.width, &out.height) == 0;
+    bool ok = frame->GetSize(&out.width, &out.height) == DM_ECODE_OK;
     if (ok) {
         out.pixels.assign((size_t)out.width * out.height, 0);
         ok = frame->CopyPixels((BYTE*)out.pixels.data(), (UINT)(out.pixels.size() * 4), out.width * 4, nullptr) == 0;
@@ -116,10 +116,10 @@ protected:
     std::vector<BYTE> Item(const wchar_t* type, const wchar_t* name)
     {
         DWORD size = 0;
-        if (pack->GetItemSize(type, name, &size) != 0)
+        if (pack->GetItemSize(type, name, &size) != DM_ECODE_OK)
             return {};
         std::vector<BYTE> bytes(size);
-        if (size == 0 || pack->GetItemBuf(type, name, bytes.data(), size) != 0)
+        if (size == 0 || pack->GetItemBuf(type, name, bytes.data(), size) != DM_ECODE_OK)
             return {};
         return bytes;
     }

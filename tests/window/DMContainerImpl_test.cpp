@@ -58,7 +58,7 @@ public:
     {
         RECT rc;
         POINT pt = {x, y};
-        return GetClientRect(&rc) == 0 && ::PtInRect(&rc, pt);
+        return GetClientRect(&rc) == DM_ECODE_OK && ::PtInRect(&rc, pt);
     }
     int OnSetCursor(const POINT& pt) override
     {

@@ -11,7 +11,7 @@ class RunHost : public DMHWnd
 public:
     void AfterDestroy() override
     {
-        onRunStack = DMApp::getSingletonPtr()->FindRunWnd(m_hWnd) == 0;
+        onRunStack = DMApp::getSingletonPtr()->FindRunWnd(m_hWnd) == DM_ECODE_OK;
         DMHWnd::AfterDestroy();
     }
     bool onRunStack = false;

@@ -199,12 +199,12 @@ public:
     int GetChildLayoutRect(RECT* lpRect) override
     {
         int code = DUIWindow::GetChildLayoutRect(lpRect);
-        return code == 0 && noClip ? DM_ECODE_NOCLIPCHILD : code;
+        return code == DM_ECODE_OK && noClip ? DM_ECODE_NOCLIPCHILD : code;
     }
     int CheckUpdatedSkin(WPARAM, int type) override
     {
         ++skinChecks;
-        return type == 1 && skinUpdated ? 0 : 1;
+        return type == REGTYPE_SKIN && skinUpdated ? DM_ECODE_OK : DM_ECODE_FAIL;
     }
     BEGIN_DUI_MSG_MAP(ProbeWnd)
         MESSAGE_RANGE_HANDLER(0, 0xFFFFFFFF, OnAnyMessage)
@@ -293,7 +293,10 @@ public:
     }
     int GetBitmap(IDMBitmap**) override { return DM_ECODE_FAIL; }
     int SetBitmap(const BYTE*, int, const wchar_t*) override { return DM_ECODE_FAIL; }
-    int RefreshBySource(const wchar_t* source, LPARAM) override { return 0 == _wcsicmp(source, src.c_str()) ? 0 : 1; }
+    int RefreshBySource(const wchar_t* source, LPARAM) override
+    {
+        return 0 == _wcsicmp(source, src.c_str()) ? DM_ECODE_OK : DM_ECODE_FAIL;
+    }
     int IsEmpty() override { return 0; }
 
     std::wstring src;
