@@ -103,39 +103,40 @@ int Count(ProbeWnd* p, UINT msg)
 
 TEST(ParseAccel, Table)
 {
+    const WORD kShift = DUIAccel::MOD_SHIFT_BIT, kCtrl = DUIAccel::MOD_CTRL_BIT, kAlt = DUIAccel::MOD_ALT_BIT;
     struct Case
     {
         const wchar_t* text;
         DWORD expected;
     } cases[] = {
-        {L"ctrl+alt+f5", 0x00060074},
-        {L"CTRL+ALT+F5", 0x00060074},
-        {L"shift + a", 0x00010041},
-        {L"num 5", 101},
-        {L"num +", 107},
-        {L"ctrl+num +", 0x0002006B},
-        {L"num *", 106},
-        {L"num del", 110},
+        {L"ctrl+alt+f5", MAKELONG(VK_F5, kCtrl | kAlt)},
+        {L"CTRL+ALT+F5", MAKELONG(VK_F5, kCtrl | kAlt)},
+        {L"shift + a", MAKELONG('A', kShift)},
+        {L"num 5", VK_NUMPAD5},
+        {L"num +", VK_ADD},
+        {L"ctrl+num +", MAKELONG(VK_ADD, kCtrl)},
+        {L"num *", VK_MULTIPLY},
+        {L"num del", VK_DECIMAL},
         {L"", 0},
         {nullptr, 0},
-        {L"ctrl", 0x00020000},
-        {L"f24", 135},
-        {L"f", 70},
-        {L"esc", 27},
-        {L"alt+enter", 0x0004000D},
-        {L"pagedown", 34},
-        {L"ctrl+,", 0x000200BC},
-        {L"\\", 220},
-        {L"'", 222},
-        {L"9", 57},
-        {L"a+b", 66},            // a later key replaces an earlier one
-        {L"ctrl++shift", 0x00030000},
+        {L"ctrl", MAKELONG(0, kCtrl)},
+        {L"f24", VK_F24},
+        {L"f", 'F'},
+        {L"esc", VK_ESCAPE},
+        {L"alt+enter", MAKELONG(VK_RETURN, kAlt)},
+        {L"pagedown", VK_NEXT},
+        {L"ctrl+,", MAKELONG(VK_OEM_COMMA, kCtrl)},
+        {L"\\", VK_OEM_5},
+        {L"'", VK_OEM_7},
+        {L"9", '9'},
+        {L"a+b", 'B'},           // a later key replaces an earlier one
+        {L"ctrl++shift", MAKELONG(0, kCtrl | kShift)},
         {L"bogus", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, DUIAccel::ParseAccel(c.text)) << (c.text ? Utf8(c.text) : "(null)");
-    EXPECT_EQ(0x00060074u, DUIAccel(VK_F5, true, true, false).GetAccel());
-    EXPECT_TRUE(DUIAccel(0x00010041) == DUIAccel('A', false, false, true));
+    EXPECT_EQ(DWORD(MAKELONG(VK_F5, kCtrl | kAlt)), DUIAccel(VK_F5, true, true, false).GetAccel());
+    EXPECT_TRUE(DUIAccel(MAKELONG('A', kShift)) == DUIAccel('A', false, false, true));
 }
 
 TEST_F(FocusTest, NewestAcceleratorHandlerFirstAndUnregistering)
@@ -222,18 +223,18 @@ TEST_F(FocusTest, FocusMessagesReasonsStoreAndRestore)
     ProbeWnd* b = P(L"b");
     DUIFocusMgr mgr(root);
     mgr.SetFocusDirect(a->GetDUIWnd());
-    mgr.SetFocus(b->GetDUIWnd(), 0);
+    mgr.SetFocus(b->GetDUIWnd(), DUIFOCUS_KEYBOARD);
     EXPECT_EQ(1, Count(a, WM_SETFOCUS));
     EXPECT_EQ(1, Count(a, WM_KILLFOCUS));
     EXPECT_EQ(1, Count(b, WM_SETFOCUS));
 
     // A disabled target takes no focus, and the old one has lost it.
-    mgr.SetFocus(P(L"off")->GetDUIWnd(), 1);
+    mgr.SetFocus(P(L"off")->GetDUIWnd(), DUIFOCUS_DIRECT);
     EXPECT_EQ(0u, mgr.GetFocusedHandle());
     EXPECT_EQ(1, Count(b, WM_KILLFOCUS));
     EXPECT_EQ(0, Count(P(L"off"), WM_SETFOCUS));
 
-    mgr.SetFocus(a->GetDUIWnd(), 1);
+    mgr.SetFocus(a->GetDUIWnd(), DUIFOCUS_DIRECT);
     mgr.StoreFocus();
     EXPECT_EQ(0u, mgr.GetFocusedHandle());
     EXPECT_EQ(2, Count(a, WM_KILLFOCUS));

@@ -5,6 +5,7 @@
 
 #include "DMEventArgs.h"
 #include "DMTooltipImpl.h"
+#include "DUIFocusMgr.h"
 #include "DrawTestHost.h"
 
 namespace wintest {
@@ -365,7 +366,7 @@ TEST_F(ControlMouse, FocusMessagesFireAndRepaint)
     log.Watch(b, DMEVT_SETFOCUS);
     log.Watch(b, DMEVT_KILLFOCUS);
     host.invalidations.clear();
-    b->SendDuiMessage(WM_SETFOCUS, 0, 1);
+    b->SendDuiMessage(WM_SETFOCUS, 0, DUIFOCUS_DIRECT);
     b->SendDuiMessage(WM_KILLFOCUS, 0);
     EXPECT_EQ(std::vector<int>({DMEVT_SETFOCUS, DMEVT_KILLFOCUS}), log.ids);
     ASSERT_EQ(2u, host.invalidations.size());
