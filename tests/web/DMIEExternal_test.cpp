@@ -14,7 +14,6 @@ using namespace webtest;
 namespace {
 
 const DUIWND kHandle = 9;
-const DISPID kEnterGame = 0x400102;
 
 class ExternalTest : public ::testing::Test
 {

@@ -141,7 +141,7 @@ TEST_F(IETest, ANewBrowserIsWiredUpAndSentToTheUrl)
 
     // Events and the page's calls reach the handler with the element's handle.
     RecordingWebEvent rec;
-    rec.names[L"WEEnterGame"] = 0x400102;
+    rec.names[L"WEEnterGame"] = kEnterGame;
     EXPECT_EQ(E_INVALIDARG, Fire(S().sink, DISPID_DOWNLOADBEGIN, nullptr));   // no handler yet
     ie->SetEvtHandler(&rec);
     VARIANT args[2];

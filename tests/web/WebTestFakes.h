@@ -33,6 +33,9 @@
 
 namespace webtest {
 
+// The id a page's "WEEnterGame" is looked up as.
+const DISPID kEnterGame = 0x400102;
+
 // A recorded string argument: quoted, or null.
 inline std::string Quoted(const wchar_t* w)
 {

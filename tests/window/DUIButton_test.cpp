@@ -373,7 +373,7 @@ TEST_F(Button, AccelAttributeRegistersOneAcceleratorAndFiresTheCommand)
 {
     DUIButton* b = Make(L"name=\"b\" accel=\"ctrl+alt+f5\"");
     ASSERT_TRUE(b);
-    EXPECT_EQ(0x00060074u, b->GetAccel());
+    EXPECT_EQ(DUIAccel(VK_F5, true, true, false).GetAccel(), b->GetAccel());   // ctrl+alt+f5
     EXPECT_EQ(std::vector<std::string>({"+00060074"}), bhost.accels.log);
 
     // A new key moves the registration; empty or unreadable text leaves none.
