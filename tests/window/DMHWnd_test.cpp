@@ -397,12 +397,12 @@ TEST_F(HostTest, ControlTimersAreDecodedAndOthersLeftToTheDefault)
     ASSERT_TRUE(h);
     TimerProbe* probe = static_cast<TimerProbe*>(host->FindChildByName(L"p"));
     ASSERT_TRUE(probe);
-    UINT_PTR id = ((UINT_PTR)(5 | 0x80) & 0xFF) << 24 | (probe->GetDUIWnd() & 0xFFFFFF);
+    UINT_PTR id = DUIMakeTimerId(5, probe->GetDUIWnd());
     ::SendMessageW(h, WM_TIMER, id, 0);
     EXPECT_EQ(std::vector<int>{5}, probe->timers);
 
     // A timer of a control that is gone is killed.
-    UINT_PTR stale = (UINT_PTR)0x85u << 24 | 0xFFFFF0u;
+    UINT_PTR stale = DUIMakeTimerId(5, 0xFFFFF0);
     ASSERT_TRUE(::SetTimer(h, stale, 100000, nullptr));
     ::SendMessageW(h, WM_TIMER, stale, 0);
     EXPECT_FALSE(::KillTimer(h, stale));
