@@ -14,6 +14,8 @@ using namespace DM;
 namespace {
 
 const wchar_t kHostClass[] = L"DMTooltipTestHost";
+// The popup's size beyond its text: the padding on both sides.
+const int kBothPaddings = 2 * DMTooltipImpl::kPadding;
 
 // The hosts stand in for host windows: the tooltip only maps their client points to the screen.
 void RegisterHostClass()
@@ -114,7 +116,7 @@ protected:
     {
         HDC dc = GetDC(nullptr);
         HGDIOBJ old = SelectObject(dc, tip->GetTipFont());
-        RECT rc = {0, 0, 500, 1000};
+        RECT rc = {0, 0, DMTooltipImpl::kWrapWidth, DMTooltipImpl::kMeasureHeight};
         DrawTextW(dc, text, (int)wcslen(text), &rc, DT_CALCRECT | DT_WORDBREAK);
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
@@ -206,7 +208,7 @@ TEST_F(TooltipTest, FirstTipMakesHiddenPopup)
 
     LOGFONTW lf = {};
     ASSERT_TRUE(GetObjectW(tip->GetTipFont(), sizeof(lf), &lf));
-    EXPECT_EQ(-12, lf.lfHeight);
+    EXPECT_EQ(DMTooltipImpl::kFontHeight, lf.lfHeight);
     EXPECT_STREQ(L"宋体", lf.lfFaceName);
 
     EXPECT_EQ(123, tip->GetDelay());
@@ -245,7 +247,7 @@ TEST_F(TooltipTest, EscapesBecomeLineBreaks)
     for (const wchar_t* text : {L"a\\r\\nb", L"a\\nb"}) {
         ShowAt(host, text, area, {20, 20});
         RECT rc = PopupRect();
-        EXPECT_EQ(two.cy + 10, rc.bottom - rc.top) << Utf8(text);
+        EXPECT_EQ(two.cy + kBothPaddings, rc.bottom - rc.top) << Utf8(text);
         tip->Hide();
     }
 }
@@ -258,9 +260,11 @@ TEST_F(TooltipTest, ShowsBelowTheFirstPointAfterTheDelay)
     Relay(host, WM_MOUSEMOVE, 20, 30);
     EXPECT_TRUE(tip->IsShowPending());
     EXPECT_FALSE(Visible());
+    // The host's origin and the point, and the offset below the point.
+    const LONG left = 100 + 20, top = 100 + 30 + DMTooltipImpl::kOffsetY;
     RECT rc = PopupRect();
-    EXPECT_EQ(120, rc.left);
-    EXPECT_EQ(154, rc.top) << "24 pixels below the point";
+    EXPECT_EQ(left, rc.left);
+    EXPECT_EQ(top, rc.top);
 
     // Further moves inside neither restart the delay nor move the popup.
     Relay(host, WM_MOUSEMOVE, 60, 50);
@@ -275,7 +279,7 @@ TEST_F(TooltipTest, ShowsBelowTheFirstPointAfterTheDelay)
     EXPECT_TRUE(GetWindowLongW(Popup(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     SIZE text = Measure(L"Refresh the page");
     rc = PopupRect();
-    EXPECT_EQ(Str({120, 154, 120 + text.cx + 10, 154 + text.cy + 10}), Str(rc));
+    EXPECT_EQ(Str(left, top, left + text.cx + kBothPaddings, top + text.cy + kBothPaddings), Str(rc));
 
     // While shown, moves inside leave it where it is.
     Relay(host, WM_MOUSEMOVE, 90, 15);
@@ -314,13 +318,13 @@ TEST_F(TooltipTest, LongTextWraps)
     ASSERT_EQ(DM_ECODE_OK, Update(L"font", area)); // the font comes with the popup
     SIZE one = Measure(L"word");
     SIZE wrapped = Measure(text.c_str());
-    ASSERT_LE(wrapped.cx, 500);
+    ASSERT_LE(wrapped.cx, DMTooltipImpl::kWrapWidth);
     ASSERT_GT(wrapped.cy, one.cy);
 
     ShowAt(host, text.c_str(), area, {20, 20});
     RECT rc = PopupRect();
-    EXPECT_EQ(wrapped.cx + 10, rc.right - rc.left);
-    EXPECT_EQ(wrapped.cy + 10, rc.bottom - rc.top);
+    EXPECT_EQ(wrapped.cx + kBothPaddings, rc.right - rc.left);
+    EXPECT_EQ(wrapped.cy + kBothPaddings, rc.bottom - rc.top);
 }
 
 TEST_F(TooltipTest, HeldInsideTheWorkArea)
@@ -334,7 +338,7 @@ TEST_F(TooltipTest, HeldInsideTheWorkArea)
         sz = Measure(text);
         tip->Hide();
     }
-    const int cx = sz.cx + 10, cy = sz.cy + 10;
+    const int cx = sz.cx + kBothPaddings, cy = sz.cy + kBothPaddings;
     struct Case
     {
         const char* name;
@@ -417,7 +421,8 @@ TEST_F(TooltipTest, NewTextRelaysOutAShownTip)
     ASSERT_EQ(DM_ECODE_OK, Update(L"a rather longer text\\non two lines", area));
     SIZE sz = Measure(L"a rather longer text\r\non two lines");
     EXPECT_TRUE(Visible());
-    EXPECT_EQ(Str({before.left, before.top, before.left + sz.cx + 10, before.top + sz.cy + 10}), Str(PopupRect()));
+    EXPECT_EQ(Str(before.left, before.top, before.left + sz.cx + kBothPaddings, before.top + sz.cy + kBothPaddings),
+              Str(PopupRect()));
 
     // A hidden popup waits for the next rest instead.
     tip->Hide();
@@ -470,8 +475,8 @@ TEST_F(TooltipTest, PaintsFrameBackgroundAndText)
     COLORREF inside = GetPixel(dc, 2, 2);
     // Somewhere in the text's box the glyphs draw in the default black.
     int black = 0;
-    for (int y = 5; y < cy - 5; ++y)
-        for (int x = 5; x < cx - 5; ++x)
+    for (int y = DMTooltipImpl::kPadding; y < cy - DMTooltipImpl::kPadding; ++y)
+        for (int x = DMTooltipImpl::kPadding; x < cx - DMTooltipImpl::kPadding; ++x)
             black += GetPixel(dc, x, y) == RGB(0, 0, 0);
     ReleaseDC(Popup(), dc);
 
