@@ -4,10 +4,9 @@
 #include "DMResZipImpl.h"
 #include "Launcher.h"
 #include "LauncherClasses.h"
+#include "LauncherExitCodes.h"
 
 namespace {
-
-enum ExitCode { kExitOk = 0, kExitRegister = 1, kExitResources = 2, kExitNoResult = 3 };
 
 int RunApplication(HINSTANCE hInstance, const wchar_t* cmdLine)
 {

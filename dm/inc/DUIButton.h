@@ -53,8 +53,8 @@ public:
     int SetAccel(const wchar_t* lpszAccel);
 
     // The fade alpha while no fade runs, and where a fade starts.
-    static const BYTE kNoFade = 0xFF;
-    static const BYTE kFadeStart = 4;
+    static constexpr BYTE kNoFade = 0xFF;
+    static constexpr BYTE kFadeStart = 4;
     BYTE GetFadeAlpha() const { return m_byFadeAlpha; }
     int GetFadeStep() const { return m_nFadeStep; }
     DWORD GetAccel() const { return m_dwAccel; }

@@ -237,7 +237,7 @@ protected:
 
 TEST_F(LauncherFlow, RegistrationFailureIsReportedAndExitsWith1)
 {
-    launchertest::ExpectErrorBoxAndExit(VariantExe(kRegFail), L"插件初始化失败", 1, kWaitMs);
+    launchertest::ExpectErrorBoxAndExit(VariantExe(kRegFail), L"插件初始化失败", kExitRegister, kWaitMs);
 }
 
 TEST_F(LauncherFlow, NoResultEndsWith3AndLeavesNothingOnScreen)
@@ -273,7 +273,7 @@ TEST_F(LauncherFlow, NoResultEndsWith3AndLeavesNothingOnScreen)
                 break;
             Sleep(5);
         }
-        EXPECT_EQ(3u, ExitCode(launcher));
+        EXPECT_EQ(kExitNoResult, ExitCode(launcher));
     }
 }
 
@@ -342,7 +342,7 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3On
 
     // Closed through the system's command: neither a game entry nor a confirmed close.
     PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(3u, ExitCode(launcher));
+    EXPECT_EQ(kExitNoResult, ExitCode(launcher));
 }
 
 TEST_F(LauncherFlow, TheClosePopupCancelsOrConfirmsAndAConfirmedCloseEndsWith0)
@@ -366,7 +366,7 @@ TEST_F(LauncherFlow, TheClosePopupCancelsOrConfirmsAndAConfirmedCloseEndsWith0)
     popup = WaitForPopup(launcher, login);
     ASSERT_TRUE(popup);
     PostClick(popup, kOkButton);
-    EXPECT_EQ(0u, ExitCode(launcher));
+    EXPECT_EQ(kExitOk, ExitCode(launcher));
 }
 
 // The real launcher with a start page that begins with the game-entry prefix: its browser's
@@ -408,7 +408,7 @@ TEST_F(LauncherFlow, AStartPageUnderThePrefixEntersTheGameAtExactlyThatUrl)
     HWND game = WaitForGameWindow(launcher);
     ASSERT_TRUE(game);
     PostMessageW(game, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(0u, ExitCode(launcher));
+    EXPECT_EQ(kExitOk, ExitCode(launcher));
 }
 
 // Only the login window needs the prefix: with string 104 empty a command line still opens the
@@ -427,5 +427,5 @@ TEST_F(LauncherFlow, AnEmptyPrefixDoesNotStopTheGameOfACommandLine)
     ASSERT_TRUE(server.WaitForRequest(kWaitMs));
     EXPECT_EQ("GET " + path + " HTTP/1.1", server.Requests().front());
     PostMessageW(game, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(0u, ExitCode(launcher));
+    EXPECT_EQ(kExitOk, ExitCode(launcher));
 }

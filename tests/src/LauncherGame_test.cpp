@@ -220,7 +220,7 @@ protected:
         ASSERT_TRUE(ClickAt(Centre(popup, kPopupOk)));
         DWORD code = 1234;
         ASSERT_TRUE(game_.Wait(kWaitMs, &code)) << "still running after OK";
-        EXPECT_EQ(0u, code);
+        EXPECT_EQ(kExitOk, code);
     }
 
     std::wstring launcher_;
@@ -371,7 +371,7 @@ TEST_F(LauncherGame, OutsideQuitDuringThePopupEndsTheGameWindowWith0)
     ASSERT_TRUE(PostThreadMessageW(game_.MainThreadId(), WM_QUIT, 0, 0));
     DWORD code = 1234;
     ASSERT_TRUE(game_.Wait(kWaitMs, &code)) << "still running after WM_QUIT";
-    EXPECT_EQ(0u, code);
+    EXPECT_EQ(kExitOk, code);
     EXPECT_FALSE(IsWindow(hwnd_));
 }
 

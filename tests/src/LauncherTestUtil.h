@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LauncherExitCodes.h"
 #include "WinTool.h"
 
 namespace launchertest {
@@ -87,7 +88,7 @@ inline bool ReplaceResource(const std::wstring& exe, const wchar_t* type, const 
 // The resource error box "资源加载失败" and exit code 2.
 inline void ExpectResourceErrorAndExit2(const std::wstring& exe, DWORD waitMs)
 {
-    ExpectErrorBoxAndExit(exe, L"资源加载失败", 2, waitMs);
+    ExpectErrorBoxAndExit(exe, L"资源加载失败", kExitResources, waitMs);
 }
 
 } // namespace launchertest
