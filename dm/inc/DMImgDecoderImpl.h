@@ -45,6 +45,9 @@ public:
 
 private:
     bool LoadFrames(IWICBitmapDecoder* pDecoder);
+    // Takes the decoder's frames and releases it; the image bytes (data, or the file at path) give
+    // GIF timing where the metadata has none.
+    int TakeFrames(IWICBitmapDecoder* decoder, const BYTE* data, int length, const wchar_t* path);
     void AddFrame(IWICBitmapDecoder* pDecoder, UINT index, UINT count);
     int LoopCountFromMetadata(IWICBitmapDecoder* pDecoder);
     bool AllDelaysZero() const;

@@ -133,16 +133,7 @@ int DMImgDecoderImpl::LoadFromMemory(const BYTE* data, int length)
     if (FAILED(hr) || !decoder)
         return DM_ECODE_FAIL;
 
-    bool ok = LoadFrames(decoder);
-    decoder->Release();
-    if (!ok)
-        return DM_ECODE_FAIL;
-    if (m_nSourceFrameCount > 1 && AllDelaysZero()) {
-        DMGifParse gif;
-        if (gif.LoadFromMemory(data, length))
-            ApplyGifTiming(gif);
-    }
-    return DM_ECODE_OK;
+    return TakeFrames(decoder, data, length, nullptr);
 }
 
 int DMImgDecoderImpl::LoadFromFile(const wchar_t* path)
@@ -159,13 +150,19 @@ int DMImgDecoderImpl::LoadFromFile(const wchar_t* path)
                                                   WICDecodeMetadataCacheOnLoad, &decoder))
         || !decoder)
         return DM_ECODE_FAIL;
+    return TakeFrames(decoder, nullptr, 0, full);
+}
+
+int DMImgDecoderImpl::TakeFrames(IWICBitmapDecoder* decoder, const BYTE* data, int length, const wchar_t* path)
+{
     bool ok = LoadFrames(decoder);
     decoder->Release();
     if (!ok)
         return DM_ECODE_FAIL;
+    // Animated frames without delays in their metadata take them from the GIF blocks.
     if (m_nSourceFrameCount > 1 && AllDelaysZero()) {
         DMGifParse gif;
-        if (gif.LoadFromFile(full))
+        if (path ? gif.LoadFromFile(path) : gif.LoadFromMemory(data, length))
             ApplyGifTiming(gif);
     }
     return DM_ECODE_OK;
