@@ -34,10 +34,6 @@ DMAxGitHolder::~DMAxGitHolder()
 {
     Revoke();
     ::DeleteCriticalSection(&m_lock);
-    if (m_pKept) {
-        m_pKept->Release();
-        m_pKept = nullptr;
-    }
 }
 
 IGlobalInterfaceTable* DMAxGitHolder::CreateGit()
