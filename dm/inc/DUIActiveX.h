@@ -18,8 +18,7 @@ DMATTR_GROUP(DUIActiveXAttr, STRING_clsid, INT_clsctx, bool_bdelayinit, bool_bsu
 
 // Every dialog-code bit: the element wants all keys, Tab included, while it has the focus.
 const int DUIAX_DLGCODE_ALL = 0xFFFF;
-// "clsid" values are read through a buffer of this many characters, terminator included;
-// longer values are ignored.
+// "clsid" values of this many characters or more are ignored.
 const int DUIAX_CLSID_MAXCHARS = 200;
 
 class DUIActiveX : public DUIWindow

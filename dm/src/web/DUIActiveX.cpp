@@ -46,15 +46,12 @@ void DUIActiveX::ParseClsid(const wchar_t* value)
 {
     if (!value || !*value)
         return;
-    size_t len = wcslen(value);
-    if (len >= (size_t)DUIAX_CLSID_MAXCHARS)
+    if (wcslen(value) >= (size_t)DUIAX_CLSID_MAXCHARS)
         return;
-    wchar_t buffer[DUIAX_CLSID_MAXCHARS];
-    memcpy(buffer, value, (len + 1) * sizeof(wchar_t));
-    if (buffer[0] == L'{')
-        ::CLSIDFromString(buffer, &m_clsid);
+    if (value[0] == L'{')
+        ::CLSIDFromString(value, &m_clsid);
     else
-        ::CLSIDFromProgID(buffer, &m_clsid);
+        ::CLSIDFromProgID(value, &m_clsid);
 }
 
 bool DUIActiveX::InitActiveX()
