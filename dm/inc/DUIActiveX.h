@@ -66,6 +66,11 @@ protected:
     void ParseClsid(const wchar_t* value);
     // The container holds a control object.
     bool HasControl();
+    // The control's own window (IOleWindow::GetWindow); null without one.
+    HWND GetControlHwnd();
+    // The delayed creation: once the element is visible, or at once with "bdelayinit" off;
+    // a failed creation is tried again next time.
+    void InitActiveXIfDue();
 
     void OnPaint(IDMCanvas* pCanvas) override;
     // The base's visibility update, the delayed creation, then the control's window.

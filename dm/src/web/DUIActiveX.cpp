@@ -68,15 +68,8 @@ bool DUIActiveX::InitActiveX()
 
 bool DUIActiveX::SetActiveXVisible(bool bShow, bool bFocus)
 {
-    if (!m_pAxContainer)
-        return false;
-    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
-    DMSmartPtrT<IOleWindow> oleWindow;
-    if (!control || FAILED(control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&oleWindow)))
-        || !oleWindow)
-        return false;
-    HWND hWnd = nullptr;
-    if (FAILED(oleWindow->GetWindow(&hWnd)) || !hWnd)
+    HWND hWnd = GetControlHwnd();
+    if (!hWnd)
         return false;
 
     bool bHadFocus = false;
@@ -119,9 +112,14 @@ void DUIActiveX::OnPaint(IDMCanvas* pCanvas)
 void DUIActiveX::OnShowWindow(BOOL bShow, int nStatus)
 {
     DUIWindow::OnShowWindow(bShow, nStatus);
+    InitActiveXIfDue();
+    SetActiveXVisible(IsVisible(true), false);
+}
+
+void DUIActiveX::InitActiveXIfDue()
+{
     if (!m_bCreated && (!m_bDelayInit || IsVisible(true)))
         m_bCreated = InitActiveX();
-    SetActiveXVisible(IsVisible(true), false);
 }
 
 void DUIActiveX::OnSize(UINT nType, SIZE size)
@@ -134,6 +132,19 @@ bool DUIActiveX::HasControl()
 {
     DMSmartPtrT<IUnknown> control(m_pAxContainer ? m_pAxContainer->GetControlUnknown() : nullptr);
     return control != nullptr;
+}
+
+HWND DUIActiveX::GetControlHwnd()
+{
+    DMSmartPtrT<IUnknown> control(m_pAxContainer ? m_pAxContainer->GetControlUnknown() : nullptr);
+    DMSmartPtrT<IOleWindow> oleWindow;
+    if (!control || FAILED(control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&oleWindow)))
+        || !oleWindow)
+        return nullptr;
+    HWND hWnd = nullptr;
+    if (FAILED(oleWindow->GetWindow(&hWnd)))
+        return nullptr;
+    return hWnd;
 }
 
 LRESULT DUIActiveX::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)

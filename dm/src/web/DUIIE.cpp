@@ -162,8 +162,7 @@ void DUIIE::OnIEDestroy()
 void DUIIE::OnShowWindow(BOOL bShow, int nStatus)
 {
     DUIWindow::OnShowWindow(bShow, nStatus);
-    if (!m_bCreated && (!m_bDelayInit || IsVisible(true)))
-        m_bCreated = InitActiveX();
+    InitActiveXIfDue();
     // Shown again by the next paint of a visible element, in its new place.
     SetActiveXVisible(false, false);
 }
@@ -382,16 +381,7 @@ HRESULT DUIIE::FocusPage()
 
 HWND DUIIE::GetIEHwnd()
 {
-    if (!m_pAxContainer)
-        return nullptr;
-    DMSmartPtrT<IUnknown> control(m_pAxContainer->GetControlUnknown());
-    DMSmartPtrT<IOleWindow> window;
-    if (!control || FAILED(control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window))) || !window)
-        return nullptr;
-    HWND hWnd = nullptr;
-    if (FAILED(window->GetWindow(&hWnd)))
-        return nullptr;
-    return hWnd;
+    return GetControlHwnd();
 }
 
 HRESULT DUIIE::SetWebRect(const RECT* lpRect)
