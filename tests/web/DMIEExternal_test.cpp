@@ -64,8 +64,9 @@ TEST_F(ExternalTest, LookUpsAndCallsGoToTheHandlerWithTheElementsHandle)
     EXPECT_EQ(DISP_E_BADVARTYPE, external.Invoke(kEnterGame, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
                                                  nullptr, nullptr));
     VariantClear(&arg);
-    EXPECT_EQ((std::vector<std::string>{"GetIDsOfNames(9, \"WEEnterGame\", \"Nope\")",
-                                        "Invoke(9, 4194562, 1, \"http://game/\")"}),
+    EXPECT_EQ((std::vector<std::string>{Line("GetIDsOfNames", kHandle, "\"WEEnterGame\"", "\"Nope\""),
+                                        Line("Invoke", kHandle, (long)kEnterGame, (unsigned)DISPATCH_METHOD,
+                                             "\"http://game/\"")}),
               rec.calls);
 
     // Back to no handler.
@@ -79,19 +80,20 @@ TEST_F(ExternalTest, APageScriptCallsAndReadsThroughTheHandler)
     external.SetEvtHandler(&rec);
     std::string error;
     ASSERT_EQ(S_OK, RunPageScript(&external, L"external.WEEnterGame('http://game/slogin.php?id=1');", &error)) << error;
-    EXPECT_EQ((std::vector<std::string>{"GetIDsOfNames(9, \"WEEnterGame\")",
-                                        "Invoke(9, 4194562, 1, \"http://game/slogin.php?id=1\")"}),
+    EXPECT_EQ((std::vector<std::string>{Line("GetIDsOfNames", kHandle, "\"WEEnterGame\""),
+                                        Line("Invoke", kHandle, (long)kEnterGame, (unsigned)DISPATCH_METHOD,
+                                             "\"http://game/slogin.php?id=1\"")}),
               rec.calls);
 
     rec.calls.clear();
     ASSERT_EQ(S_OK, RunPageScript(&external, L"var f = external.WEEnterGame;", &error)) << error;
     ASSERT_FALSE(rec.calls.empty());
-    EXPECT_EQ("Invoke(9, 4194562, 2)", rec.calls.back());
+    EXPECT_EQ(Line("Invoke", kHandle, (long)kEnterGame, (unsigned)DISPATCH_PROPERTYGET), rec.calls.back());
 
     // A name the handler does not know fails in the page.
     rec.calls.clear();
     EXPECT_NE(S_OK, RunPageScript(&external, L"external.Unknown();", &error));
-    EXPECT_EQ(std::vector<std::string>{"GetIDsOfNames(9, \"Unknown\")"}, rec.calls);
+    EXPECT_EQ(std::vector<std::string>{Line("GetIDsOfNames", kHandle, "\"Unknown\"")}, rec.calls);
 }
 
 TEST_F(ExternalTest, IdentityAndCounts)

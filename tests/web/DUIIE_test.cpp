@@ -156,9 +156,10 @@ TEST_F(IETest, ANewBrowserIsWiredUpAndSentToTheUrl)
     std::string error;
     EXPECT_EQ(S_OK, RunPageScript(ie->GetExternal(), L"external.WEEnterGame('http://game/');", &error)) << error;
     const DUIWND h = ie->GetDUIWnd();
-    EXPECT_EQ((std::vector<std::string>{Line("CommandStateChange", h, 2L, (short)-1),
+    EXPECT_EQ((std::vector<std::string>{Line("CommandStateChange", h, (long)CSC_NAVIGATEBACK, (short)VARIANT_TRUE),
                                         Line("GetIDsOfNames", h, "\"WEEnterGame\""),
-                                        Line("Invoke", h, 4194562L, 1u, "\"http://game/\"")}),
+                                        Line("Invoke", h, (long)kEnterGame, (unsigned)DISPATCH_METHOD,
+                                             "\"http://game/\"")}),
               rec.calls);
 
     ie->SetEvtHandler(nullptr);
@@ -579,7 +580,8 @@ TEST_F(IETest, TheElementClosesItsBrowserBeforeItsObjectsEnd)
     DestroyHosts();
     // The events go at WM_DESTROY; the element's destructor lets go of the site and closes
     // the browser; only then does the container's own teardown run.
-    EXPECT_EQ((std::vector<std::string>{"Unadvise(77)", "SetClientSite(null)", "Close", "ole.Unadvise",
+    EXPECT_EQ((std::vector<std::string>{"Unadvise(" + std::to_string(kFakeBrowserEventsCookie) + ")",
+                                        "SetClientSite(null)", "Close", "ole.Unadvise",
                                         "SetClientSite(null)", "Close"}),
               S().calls);
     EXPECT_EQ(nullptr, S().site);
