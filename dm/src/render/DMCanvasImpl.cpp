@@ -920,13 +920,10 @@ int DMCanvasImpl::FillSolidRect(const RECT* lpRect, DMColorValue clr)
 {
     if (!lpRect || ::IsRectEmpty(lpRect))
         return DM_ECODE_FAIL;
-    if (clr.a == 0xFF) {
-        // What the technique gives for an opaque colour: the colour with alpha 255 on every
-        // pixel of the rect the clip lets through.
-        if (!DMDIBHelper::IsValidSize(RectWidth(*lpRect), RectHeight(*lpRect)))
-            return DM_ECODE_FAIL;
-        return WritePixels(*lpRect, clr.ToDWORD()) ? DM_ECODE_OK : DM_ECODE_FAIL;
-    }
+    // What the technique gives for an opaque colour: the colour with alpha 255 on every pixel
+    // of the rect the clip lets through, which is what ClearRect writes.
+    if (clr.a == 0xFF)
+        return ClearRect(lpRect, clr);
     const RECT rc = *lpRect;
     return DrawThroughSurface(rc, false, false, clr.a, [&](HDC hdc) {
         HBRUSH hBrush = ::CreateSolidBrush(clr.ToCOLORREF());
