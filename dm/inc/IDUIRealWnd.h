@@ -56,6 +56,8 @@ protected:
     void OnSize(UINT nType, SIZE size) override;
     void OnShowWindow(BOOL bShow, int nStatus);
     bool IsRealWndAlive() const { return m_hRealWnd && ::IsWindow(m_hRealWnd); }
+    // Over the control's client rectangle: MoveRealWnd, or SetWindowPos with uFlags.
+    void PlaceRealWnd(UINT uFlags);
 
     HWND m_hRealWnd;
 };

@@ -44,13 +44,8 @@ void IDUIRealWnd::OnDestroy()
 
 void IDUIRealWnd::OnSize(UINT, SIZE)
 {
-    if (!IsRealWndAlive())
-        return;
-    RECT rc;
-    if (GetClientRect(&rc) != DM_ECODE_OK)
-        return;
-    if (MoveRealWnd(&rc) != DM_ECODE_OK)
-        ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
+    if (IsRealWndAlive())
+        PlaceRealWnd(SWP_NOZORDER);
 }
 
 void IDUIRealWnd::OnShowWindow(BOOL bShow, int nStatus)
@@ -71,14 +66,17 @@ void IDUIRealWnd::FollowHostMove()
 
 void IDUIRealWnd::SyncRealWndPos()
 {
-    if (!IsRealWndAlive() || !::IsWindowVisible(m_hRealWnd))
-        return;
+    if (IsRealWndAlive() && ::IsWindowVisible(m_hRealWnd))
+        PlaceRealWnd(SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void IDUIRealWnd::PlaceRealWnd(UINT uFlags)
+{
     RECT rc;
     if (GetClientRect(&rc) != DM_ECODE_OK)
         return;
     if (MoveRealWnd(&rc) != DM_ECODE_OK)
-        ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                       SWP_NOACTIVATE | SWP_NOZORDER);
+        ::SetWindowPos(m_hRealWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, uFlags);
 }
 
 } // namespace DM
