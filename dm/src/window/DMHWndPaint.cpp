@@ -31,18 +31,18 @@ bool Contains(const RECT& outer, const RECT& inner)
 
 void DMHWnd::OnPaint(HDC hdc)
 {
+    if (!IsOpaque()) {
+        RenderAndPresent(hdc);
+        return;
+    }
     // The paint DC is clipped to the system's update region; its box is what must be shown
     // besides what is rendered now.
     RECT rcClip;
     ::GetClipBox(hdc, &rcClip);
-    if (!m_pDraw || m_pDraw->IsPending() || !IsOpaque()) {
-        if (IsOpaque())
-            RenderAndShow(hdc, &rcClip, true);
-        else
-            RenderAndPresent(hdc);
-        return;
-    }
-    DrawCanvasToDC(hdc, &rcClip, true);
+    if (m_pDraw && m_pDraw->IsPending())
+        RenderAndShow(hdc, &rcClip, true);
+    else
+        DrawCanvasToDC(hdc, &rcClip, true);
 }
 
 void DMHWnd::RenderAndPresent(HDC hdc)
