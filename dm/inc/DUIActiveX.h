@@ -68,6 +68,8 @@ protected:
     bool HasControl();
     // The control's own window (IOleWindow::GetWindow); null without one.
     HWND GetControlHwnd();
+    // The keyboard focus is on hWnd or on a window whose GetParent chain reaches it.
+    static bool IsFocusWithin(HWND hWnd);
     // The delayed creation: once the element is visible, or at once with "bdelayinit" off;
     // a failed creation is tried again next time.
     void InitActiveXIfDue();

@@ -72,15 +72,7 @@ bool DUIActiveX::SetActiveXVisible(bool bShow, bool bFocus)
     if (!hWnd)
         return false;
 
-    bool bHadFocus = false;
-    if (!bShow) {
-        for (HWND h = ::GetFocus(); h; h = ::GetParent(h)) {
-            if (h == hWnd) {
-                bHadFocus = true;
-                break;
-            }
-        }
-    }
+    const bool bHadFocus = !bShow && IsFocusWithin(hWnd);
     ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
     if (bHadFocus) {
         if (!bFocus) {
@@ -132,6 +124,15 @@ bool DUIActiveX::HasControl()
 {
     DMSmartPtrT<IUnknown> control(m_pAxContainer ? m_pAxContainer->GetControlUnknown() : nullptr);
     return control != nullptr;
+}
+
+bool DUIActiveX::IsFocusWithin(HWND hWnd)
+{
+    for (HWND h = ::GetFocus(); h; h = ::GetParent(h)) {
+        if (h == hWnd)
+            return true;
+    }
+    return false;
 }
 
 HWND DUIActiveX::GetControlHwnd()

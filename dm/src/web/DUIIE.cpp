@@ -284,13 +284,7 @@ BOOL DUIIE::PreTranslateMessage(MSG* pMsg)
             Refresh();
             return TRUE;
         }
-        HWND hFocus = ::GetFocus();
-        if (!hFocus || hFocus == hHost)
-            return FALSE;
-        HWND h = hFocus;
-        while (h && h != hHost)
-            h = ::GetParent(h);
-        if (!h)
+        if (::GetFocus() == hHost || !IsFocusWithin(hHost))
             return FALSE;
         DMSmartPtrT<IOleInPlaceActiveObject> active;
         if (FAILED(browser->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))) || !active)
