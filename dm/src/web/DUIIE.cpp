@@ -100,13 +100,10 @@ DUIIE::~DUIIE()
 {
     // The base's teardown closes the control too, but only after the sink, the sites and the
     // external have ended; the browser may call them while it closes.
-    DMSmartPtrT<IUnknown> control(m_pAxContainer ? m_pAxContainer->GetControlUnknown() : nullptr);
-    if (control) {
-        DMSmartPtrT<IOleObject> oleObject;
-        if (SUCCEEDED(control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&oleObject))) && oleObject) {
-            oleObject->SetClientSite(nullptr);
-            oleObject->Close(OLECLOSE_NOSAVE);
-        }
+    DMSmartPtrT<IOleObject> oleObject(m_pAxContainer ? m_pAxContainer->ControlOleObject() : nullptr);
+    if (oleObject) {
+        oleObject->SetClientSite(nullptr);
+        oleObject->Close(OLECLOSE_NOSAVE);
     }
 }
 
