@@ -181,10 +181,7 @@ HRESULT DMAxContainerImpl::ConnectControl()
                 return SUCCEEDED(pOle->QueryInterface(riid, &pv)) ? pv : nullptr;
             },
             &m_nViewLevel);
-        if (m_pViewObject) {
-            m_pViewObject->AddRef();
-            view = m_pViewObject.get();
-        }
+        view = m_pViewObject;
     }
 
     if (ole)
