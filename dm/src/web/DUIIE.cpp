@@ -207,8 +207,8 @@ int DUIIE::OnActiveXCreated(IUnknown*)
     m_External.SetOwner(this, m_hDUIWnd);
     m_ClientSite.SetOwner(this);
     m_DocHostUIHandler.SetOwner(this);
-    DMSmartPtrT<IOleObject> oleObject;
-    if (SUCCEEDED(browser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&oleObject))) && oleObject)
+    DMSmartPtrT<IOleObject> oleObject(m_pAxContainer->ControlOleObject());
+    if (oleObject)
         oleObject->SetClientSite(&m_ClientSite);
     DisableScriptWarn(m_bDisableScriptWarn);
     ScopedBstr url(m_strUrl);
