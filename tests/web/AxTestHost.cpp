@@ -12,6 +12,19 @@ std::string Before(const std::string& log, const char* word)
     return at == std::string::npos ? log : log.substr(0, at);
 }
 
+RECT HostClientRectOf(HWND child)
+{
+    RECT rc;
+    ::GetWindowRect(child, &rc);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+bool HasVisibleStyle(HWND hWnd)
+{
+    return (::GetWindowLongW(hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 HwndRecordingContainer::HwndRecordingContainer()
     : hwnd(::CreateWindowExW(0, L"STATIC", L"axhost", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr))
 {

@@ -21,6 +21,11 @@ std::string Before(const std::string& log, const char* word);
 // The test control's CLSID as "clsid" text.
 extern const wchar_t kTestClsidText[];
 
+// A child window's rectangle in its parent's client coordinates.
+RECT HostClientRectOf(HWND child);
+// The window's own WS_VISIBLE style, whatever its parents show.
+bool HasVisibleStyle(HWND hWnd);
+
 // The recording container, with a plain hidden top-level window as its host window.
 class HwndRecordingContainer : public RecordingContainer
 {

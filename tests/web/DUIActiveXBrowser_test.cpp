@@ -9,15 +9,12 @@ using namespace axtest;
 
 namespace {
 
-// {8856F961-340A-11D0-A96B-00C04FD705A2}
-const CLSID kClsidWebBrowser = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
-
 // A test-only element fixed to the WebBrowser, as a derived element fixes its control.
 class TestBrowser : public DUIActiveX
 {
     DMDECLARE_CLASS_NAME(TestBrowser, DUIActiveX, L"testbrowser", L"ActiveX", REGTYPE_WINDOW)
 public:
-    TestBrowser() { m_clsid = kClsidWebBrowser; }
+    TestBrowser() { m_clsid = CLSID_WebBrowser; }
     int OnActiveXCreated(IUnknown* pUnknown) override
     {
         IWebBrowser2* browser = nullptr;
@@ -36,31 +33,10 @@ public:
             site->Release();
         return DM_ECODE_OK;
     }
-    HWND BrowserWindow()
-    {
-        DMSmartPtrT<IUnknown> control(GetAxContainer()->GetControlUnknown());
-        DMSmartPtrT<IOleWindow> window;
-        HWND h = nullptr;
-        if (control && SUCCEEDED(control->QueryInterface(IID_IOleWindow, (void**)&window)))
-            window->GetWindow(&h);
-        return h;
-    }
+    HWND BrowserWindow() { return GetControlHwnd(); }
     bool hookSawBrowser = false;
     bool hookSawSite = false;
 };
-
-RECT HostClientRectOf(HWND child)
-{
-    RECT rc;
-    ::GetWindowRect(child, &rc);
-    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rc), 2);
-    return rc;
-}
-
-bool HasVisibleStyle(HWND h)
-{
-    return (::GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0;
-}
 
 class AxBrowserTest : public AxHostTest
 {

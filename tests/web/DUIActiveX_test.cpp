@@ -25,14 +25,6 @@ std::string Himetric(int cx, int cy)
     return std::to_string(hm.cx) + "," + std::to_string(hm.cy);
 }
 
-RECT HostClientRectOf(HWND child)
-{
-    RECT rc;
-    ::GetWindowRect(child, &rc);
-    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rc), 2);
-    return rc;
-}
-
 const std::string kUnplaced = "(" + std::to_string(POS_INIT) + "," + std::to_string(POS_INIT) + ","
                               + std::to_string(POS_INIT) + "," + std::to_string(POS_INIT) + ")";
 
@@ -123,7 +115,7 @@ TEST_F(AxElementTest, WindowFollowsLayoutMoveAndHide)
               AxTestControl::LogFrom("SetObjectRects"));
     EXPECT_EQ(Str(10, 20, 390, 100), Str(HostClientRectOf(w)));
     EXPECT_EQ(Str(10, 20, 390, 100), Str(ax->GetAxContainer()->GetStoredRect()));
-    EXPECT_TRUE(::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(HasVisibleStyle(w));
 
     // The host's resize lays the element out again.
     ::SetWindowPos(host->GetHostHwnd(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -138,12 +130,12 @@ TEST_F(AxElementTest, WindowFollowsLayoutMoveAndHide)
     EXPECT_EQ("", AxTestControl::LogFrom("SetObjectRects"));
 
     ax->SetVisible(false);
-    EXPECT_FALSE(::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(HasVisibleStyle(w));
     ax->SetVisible(true);
-    EXPECT_TRUE(::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(HasVisibleStyle(w));
     // A hidden parent hides the control's window too.
     host->SetVisible(false);
-    EXPECT_FALSE(::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(HasVisibleStyle(w));
 }
 
 TEST_F(AxElementTest, FixedExtentDecidesTheStoredSize)
@@ -170,12 +162,12 @@ TEST_F(AxElementTest, DelayedCreationWaitsForTheFirstShow)
     // Created while hidden: in place, but its window is hidden.
     HWND w = AxTestControl::Last()->Window();
     ASSERT_TRUE(::IsWindow(w));
-    EXPECT_FALSE(::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(HasVisibleStyle(w));
 
     delayed->SetVisible(true);
     EXPECT_TRUE(delayed->IsActiveXCreated());
     EXPECT_EQ(2, AxTestControl::Live());
-    EXPECT_TRUE(::GetWindowLongW(AxTestControl::Last()->Window(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(HasVisibleStyle(AxTestControl::Last()->Window()));
 }
 
 TEST_F(AxElementTest, FailedCreationIsRetriedAtTheNextShow)

@@ -519,7 +519,7 @@ TEST_F(IETest, TheBrowserWindowHidesOnEveryShowAndReturnsWithTheNextPaint)
     ASSERT_TRUE(ie);
     HWND w = S().hWnd;
     ASSERT_TRUE(::IsWindow(w));
-    auto shown = [w] { return (::GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0; };
+    auto shown = [w] { return HasVisibleStyle(w); };
     DMSmartPtrT<IDMRender> render = GetDefaultRender();
     ASSERT_TRUE(render);
     IDMCanvas* canvas = nullptr;
