@@ -180,7 +180,7 @@ std::vector<EventCase> AllEvents()
         {"CommandStateChange", DISPID_COMMANDSTATECHANGE,
          [](EventArgs& a, IDispatch*) {
              a.Long(CSC_UPDATECOMMANDS).Bool(VARIANT_TRUE);
-             return Line("CommandStateChange", kHandle, -1L, (short)-1);
+             return Line("CommandStateChange", kHandle, (long)CSC_UPDATECOMMANDS, (short)VARIANT_TRUE);
          }},
         {"DocumentComplete", DISPID_DOCUMENTCOMPLETE,
          [](EventArgs& a, IDispatch* browser) {
@@ -515,7 +515,7 @@ TEST_F(SinkTest, BackAndForwardFollowTheirCommandStates)
     EXPECT_FALSE(sink.CanGoBack());
     EXPECT_FALSE(sink.CanGoForward());
     EXPECT_EQ(5u, rec.calls.size());
-    EXPECT_EQ(Line("CommandStateChange", kHandle, -1L, (short)0), rec.calls[2]);
+    EXPECT_EQ(Line("CommandStateChange", kHandle, (long)CSC_UPDATECOMMANDS, (short)VARIANT_FALSE), rec.calls[2]);
 }
 
 TEST(SinkStates, EventsBeforeAHandlerOrAnOwnerChangeNoFlag)
@@ -533,7 +533,8 @@ TEST(SinkStates, EventsBeforeAHandlerOrAnOwnerChangeNoFlag)
     EXPECT_EQ(S_OK, sink.Invoke(DISPID_COMMANDSTATECHANGE, IID_NULL, 0, DISPATCH_METHOD, a.Params(), nullptr,
                                 nullptr, nullptr));
     EXPECT_FALSE(sink.CanGoBack());
-    EXPECT_EQ(std::vector<std::string>{Line("CommandStateChange", 0, 2L, (short)-1)}, rec.calls);
+    EXPECT_EQ(std::vector<std::string>{Line("CommandStateChange", 0, (long)CSC_NAVIGATEBACK, (short)VARIANT_TRUE)},
+              rec.calls);
 }
 
 TEST(SinkStates, IdentityAndCounts)
