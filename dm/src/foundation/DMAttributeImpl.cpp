@@ -69,6 +69,7 @@ int DMAttributeImpl::ParseColor(const wchar_t* text, DMColorValue* out)
         if (4 != DMSwscanf(text, L"#%02x%02x%02x%02x", &r, &g, &b, &a))
             return DM_ECODE_FAIL;
     } else if (wcslen(text) <= kMaxShortColorWord) {
+        // A short word that is no colour form: opaque black.
     } else if (0 == _wcsnicmp(text, L"rgb", 3)) {
         if (text[3] == L'a' || text[3] == L'A') {
             if (4 != DMSwscanf(text, L"rgba(%02x,%02x,%02x,%02x)", &r, &g, &b, &a))
