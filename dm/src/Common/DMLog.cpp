@@ -1,5 +1,6 @@
 #include "DMLog.h"
 
+#include "DMLockGuard.h"
 #include "DMTempBuffer.h"
 #include "DMWideFormat.h"
 
@@ -18,23 +19,8 @@ public:
     ~LogLock() { DeleteCriticalSection(&m_cs); }
     LogLock(const LogLock&) = delete;
     LogLock& operator=(const LogLock&) = delete;
-    void Enter() { EnterCriticalSection(&m_cs); }
-    void Leave() { LeaveCriticalSection(&m_cs); }
 
-private:
     CRITICAL_SECTION m_cs;
-};
-
-class LogLockGuard
-{
-public:
-    explicit LogLockGuard(LogLock& lock) : m_lock(lock) { m_lock.Enter(); }
-    ~LogLockGuard() { m_lock.Leave(); }
-    LogLockGuard(const LogLockGuard&) = delete;
-    LogLockGuard& operator=(const LogLockGuard&) = delete;
-
-private:
-    LogLock& m_lock;
 };
 
 LogLock g_logLock;
@@ -48,7 +34,7 @@ int LogWrite(int level, const wchar_t* function, const wchar_t* file, int line, 
     if (!g_pLogSink)
         return DM_ECODE_FAIL;
 
-    LogLockGuard guard(g_logLock);
+    DMLockGuard guard(g_logLock.m_cs);
     IDMLog* sink = g_pLogSink;
     if (!sink)
         return DM_ECODE_FAIL;
@@ -79,7 +65,7 @@ int LogWrite(int level, const wchar_t* function, const wchar_t* file, int line, 
 
 void SetLogSink(IDMLog* sink)
 {
-    LogLockGuard guard(g_logLock);
+    DMLockGuard guard(g_logLock.m_cs);
     g_pLogSink = sink;
 }
 

@@ -1,5 +1,6 @@
 #include "DMMsgLoop.h"
 #include "DMMsgLoopTool.h"
+#include "DMLockGuard.h"
 
 #include <new>
 
@@ -27,27 +28,6 @@ void DeleteLock(CRITICAL_SECTION*& pLock)
     }
 }
 
-// Holds a list lock for a scope; a missing lock is skipped.
-class ListLock
-{
-public:
-    explicit ListLock(CRITICAL_SECTION* pLock) : m_pLock(pLock)
-    {
-        if (m_pLock)
-            EnterCriticalSection(m_pLock);
-    }
-    ~ListLock()
-    {
-        if (m_pLock)
-            LeaveCriticalSection(m_pLock);
-    }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
-
-private:
-    CRITICAL_SECTION* m_pLock;
-};
-
 } // namespace
 
 DMMsgLoop::DMMsgLoop()
@@ -72,7 +52,7 @@ BOOL DMMsgLoop::AddToList(DMListT<T*>& list, CRITICAL_SECTION* pLock, T* p)
 {
     if (!p)
         return FALSE;
-    ListLock lock(pLock);
+    DMLockGuard lock(pLock);
     if (list.Find(p))
         return FALSE;
     return list.AddTail(p) ? TRUE : FALSE;
@@ -83,7 +63,7 @@ BOOL DMMsgLoop::RemoveFromList(DMListT<T*>& list, CRITICAL_SECTION* pLock, WalkC
 {
     if (!p)
         return FALSE;
-    ListLock lock(pLock);
+    DMLockGuard lock(pLock);
     DMPOSITION pos = list.Find(p);
     if (!pos)
         return FALSE;
@@ -139,7 +119,7 @@ private:
 
 BOOL DMMsgLoop::PreTranslateMessage(MSG* pMsg)
 {
-    ListLock lock(m_pFilterLock);
+    DMLockGuard lock(m_pFilterLock);
     WalkCursor cursor;
     WalkScope scope(cursor, m_pFilterWalks, m_FilterList.GetHeadPosition());
     while (cursor.next) {
@@ -152,7 +132,7 @@ BOOL DMMsgLoop::PreTranslateMessage(MSG* pMsg)
 
 BOOL DMMsgLoop::OnIdle(int nIdleCount)
 {
-    ListLock lock(m_pIdleLock);
+    DMLockGuard lock(m_pIdleLock);
     WalkCursor cursor;
     WalkScope scope(cursor, m_pIdleWalks, m_IdleList.GetHeadPosition());
     while (cursor.next) {

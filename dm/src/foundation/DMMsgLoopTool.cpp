@@ -1,22 +1,8 @@
 #include "DMMsgLoopTool.h"
 
+#include "DMLockGuard.h"
+
 namespace DM {
-
-namespace {
-
-class MapLock
-{
-public:
-    explicit MapLock(CRITICAL_SECTION& lock) : m_lock(lock) { EnterCriticalSection(&m_lock); }
-    ~MapLock() { LeaveCriticalSection(&m_lock); }
-    MapLock(const MapLock&) = delete;
-    MapLock& operator=(const MapLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_lock;
-};
-
-} // namespace
 
 DMMsgLoopTool::DMMsgLoopTool() : m_dwCreatorThreadId(GetCurrentThreadId())
 {
@@ -26,7 +12,7 @@ DMMsgLoopTool::DMMsgLoopTool() : m_dwCreatorThreadId(GetCurrentThreadId())
 DMMsgLoopTool::~DMMsgLoopTool()
 {
     {
-        MapLock lock(m_Lock);
+        DMLockGuard lock(m_Lock);
         for (DMPOSITION pos = GetStartPosition(); pos; pos = GetNextPosition(pos)) {
             DMMsgLoop* pLoop = GetValueAt(pos);
             if (pLoop && pLoop->m_pTool == this)
@@ -41,7 +27,7 @@ bool DMMsgLoopTool::AddThreadLoop(DMMsgLoop* pLoop)
 {
     if (!pLoop)
         return false;
-    MapLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     if (!Add(GetCurrentThreadId(), pLoop))
         return false;
     pLoop->m_pTool = this;
@@ -50,7 +36,7 @@ bool DMMsgLoopTool::AddThreadLoop(DMMsgLoop* pLoop)
 
 DMMsgLoop* DMMsgLoopTool::FindThreadLoop(DWORD dwThreadId)
 {
-    MapLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     DMMsgLoop* pLoop = nullptr;
     if (!Lookup(dwThreadId, pLoop))
         return nullptr;
@@ -59,7 +45,7 @@ DMMsgLoop* DMMsgLoopTool::FindThreadLoop(DWORD dwThreadId)
 
 bool DMMsgLoopTool::RemoveThreadLoop()
 {
-    MapLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     DMMsgLoop* pLoop = nullptr;
     DWORD dwThreadId = GetCurrentThreadId();
     if (!Lookup(dwThreadId, pLoop))
@@ -71,7 +57,7 @@ bool DMMsgLoopTool::RemoveThreadLoop()
 
 void DMMsgLoopTool::ForgetLoop(DMMsgLoop* pLoop)
 {
-    MapLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     // Normally only the calling thread's entry names the loop; an entry of another thread
     // that still did would dangle, so it goes too.
     for (;;) {

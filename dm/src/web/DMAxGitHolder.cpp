@@ -1,25 +1,9 @@
 #include "DMAxGitHolder.h"
 
+#include "DMLockGuard.h"
 #include "DMSmartPtrT.h"
 
 namespace DM {
-
-namespace {
-
-// Holds the holder's lock for a scope.
-class HolderLock
-{
-public:
-    explicit HolderLock(CRITICAL_SECTION* cs) : m_cs(cs) { ::EnterCriticalSection(m_cs); }
-    ~HolderLock() { ::LeaveCriticalSection(m_cs); }
-    HolderLock(const HolderLock&) = delete;
-    HolderLock& operator=(const HolderLock&) = delete;
-
-private:
-    CRITICAL_SECTION* m_cs;
-};
-
-} // namespace
 
 DMAxGitHolder::DMAxGitHolder(IUnknown* pInitial) : m_nViewLevel(0), m_pKept(nullptr), m_dwCookie(0)
 {
@@ -47,7 +31,7 @@ IGlobalInterfaceTable* DMAxGitHolder::CreateGit()
 
 bool DMAxGitHolder::Register(IGlobalInterfaceTable* pGit, IUnknown* pObject)
 {
-    HolderLock lock(&m_lock);
+    DMLockGuard lock(m_lock);
     if (!pGit || !pObject)
         return false;
     if (m_dwCookie) {
@@ -67,7 +51,7 @@ bool DMAxGitHolder::Register(IGlobalInterfaceTable* pGit, IUnknown* pObject)
 
 void* DMAxGitHolder::Fetch(REFIID riid, bool bRetry)
 {
-    HolderLock lock(&m_lock);
+    DMLockGuard lock(m_lock);
     DMSmartPtrT<IGlobalInterfaceTable> git(CreateGit());
     if (!git)
         return nullptr;
@@ -104,13 +88,13 @@ IOleInPlaceObjectWindowless* DMAxGitHolder::GetInPlaceObjectWindowless()
 
 IViewObject* DMAxGitHolder::GetViewObject()
 {
-    HolderLock lock(&m_lock);
+    DMLockGuard lock(m_lock);
     return FindBestViewObject([this](REFIID riid) { return Fetch(riid, false); }, &m_nViewLevel);
 }
 
 void DMAxGitHolder::Revoke()
 {
-    HolderLock lock(&m_lock);
+    DMLockGuard lock(m_lock);
     if (m_dwCookie) {
         DMSmartPtrT<IGlobalInterfaceTable> git(CreateGit());
         if (git)

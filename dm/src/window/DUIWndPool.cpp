@@ -1,23 +1,12 @@
 #include "DUIWndPool.h"
 
 #include "DMAppData.h"
+#include "DMLockGuard.h"
 #include "DUIWindow.h"
 
 namespace DM {
 
 namespace {
-
-class PoolLock
-{
-public:
-    explicit PoolLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~PoolLock() { LeaveCriticalSection(&m_cs); }
-    PoolLock(const PoolLock&) = delete;
-    PoolLock& operator=(const PoolLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 DUIWndPool::PFNGETWNDPOOL g_pfnGetPool = nullptr;
 
@@ -39,7 +28,7 @@ DUIWndPool::~DUIWndPool()
 {
     // The controls are not touched: the map only borrows them.
     {
-        PoolLock lock(m_Lock);
+        DMLockGuard lock(m_Lock);
         RemoveAll();
     }
     m_MainWnds.FreeBuffer();
@@ -49,7 +38,7 @@ DUIWndPool::~DUIWndPool()
 
 DUIWND DUIWndPool::AddWindow(DUIWindow* pWnd)
 {
-    PoolLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     DUIWND hDUIWnd = ++m_hNextWnd;
     Add(hDUIWnd, pWnd);
     return hDUIWnd;
@@ -57,7 +46,7 @@ DUIWND DUIWndPool::AddWindow(DUIWindow* pWnd)
 
 bool DUIWndPool::RemoveWindow(DUIWND hDUIWnd)
 {
-    PoolLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     return RemoveKey(hDUIWnd);
 }
 
@@ -65,7 +54,7 @@ DUIWindow* DUIWndPool::FindWindowByHandle(DUIWND hDUIWnd)
 {
     if (hDUIWnd == 0)
         return nullptr;
-    PoolLock lock(m_Lock);
+    DMLockGuard lock(m_Lock);
     DUIWindow* pWnd = nullptr;
     return Lookup(hDUIWnd, pWnd) ? pWnd : nullptr;
 }
