@@ -108,7 +108,6 @@ protected:
     HRESULT RunCommand(BrowserCommand command);
     // The remembered url allows a reload: neither empty nor "about:blank".
     bool CanReload() const;
-    HWND HostHwnd() const;
 
     DMString m_strUrl;
     DWORD m_dwEventsCookie;

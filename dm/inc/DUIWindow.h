@@ -283,6 +283,8 @@ public:
     int SetOwner(DUIWindow* pOwner);
     int SetContainer(IDMContainer* pContainer);
     IDMContainer* GetContainer() const { return m_pContainer; }
+    // The host's window; null without a container or before it has one.
+    HWND HostHwnd() const { return m_pContainer ? m_pContainer->GetHostHwnd() : nullptr; }
 
     int AddPanel(DUIWindow* pPanel);
     int RemovePanel(DUIWindow* pPanel);

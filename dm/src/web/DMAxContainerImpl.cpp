@@ -8,8 +8,7 @@ namespace DM {
 
 HWND DMAxHostDelegateImpl::GetHostHwnd()
 {
-    IDMContainer* pContainer = m_pOwner ? m_pOwner->GetContainer() : nullptr;
-    return pContainer ? pContainer->GetHostHwnd() : nullptr;
+    return m_pOwner ? m_pOwner->HostHwnd() : nullptr;
 }
 
 int DMAxHostDelegateImpl::OnAxCreated(IUnknown* pControl)

@@ -76,7 +76,7 @@ bool DUIActiveX::SetActiveXVisible(bool bShow, bool bFocus)
     ::ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
     if (bHadFocus) {
         if (!bFocus) {
-            if (HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr)
+            if (HWND hHost = HostHwnd())
                 ::SetFocus(hHost);
         }
     } else if (bFocus) {

@@ -232,11 +232,6 @@ HRESULT DUIIE::AdviseBrowserEvents(bool bAdvise)
     return point->Unadvise(m_dwEventsCookie);
 }
 
-HWND DUIIE::HostHwnd() const
-{
-    return m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
-}
-
 // ---- keys ----
 
 bool DUIIE::RefreshModifiersHeld()

@@ -173,7 +173,7 @@ void DUIWindow::OnLButtonDown(UINT, POINT)
         SetFocus();
     if (m_pDUIXmlInfo->m_bDrag) {
         // The system's move loop runs until the button is released.
-        if (HWND hWnd = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr)
+        if (HWND hWnd = HostHwnd())
             ::SendMessageW(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
         return;
     }
@@ -278,7 +278,7 @@ int DUIWindow::OnSetCursor(const POINT&)
 
 int DUIWindow::SetTimer(UINT uTimerId, UINT uElapse)
 {
-    HWND hWnd = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
+    HWND hWnd = HostHwnd();
     if (!hWnd)
         return DM_ECODE_FAIL;
     return ::SetTimer(hWnd, DUIMakeTimerId(uTimerId, m_hDUIWnd), uElapse, nullptr) ? DM_ECODE_OK : DM_ECODE_FAIL;
@@ -286,7 +286,7 @@ int DUIWindow::SetTimer(UINT uTimerId, UINT uElapse)
 
 int DUIWindow::KillTimer(UINT uTimerId)
 {
-    if (HWND hWnd = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr)
+    if (HWND hWnd = HostHwnd())
         ::KillTimer(hWnd, DUIMakeTimerId(uTimerId, m_hDUIWnd));
     return DM_ECODE_OK;
 }

@@ -19,7 +19,7 @@ IDUIRealWnd::~IDUIRealWnd()
 
 int IDUIRealWnd::OnCreate()
 {
-    HWND hHost = m_pContainer ? m_pContainer->GetHostHwnd() : nullptr;
+    HWND hHost = HostHwnd();
     wchar_t className[kClassNameChars] = {};
     if (hHost)
         ::GetClassNameW(hHost, className, kClassNameChars);
