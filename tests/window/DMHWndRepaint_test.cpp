@@ -11,13 +11,11 @@
 #include "WindowTestApp.h"
 #include "WinTool.h"
 
-#include <stdio.h>
 #include <string.h>
 
 using namespace wintest;
 
 namespace {
-
 
 // Rectangles invalidated together, as controls ask for them.
 struct Dirty
@@ -44,11 +42,7 @@ protected:
         h = host->Create(L"dui_gamewnd");
         ASSERT_TRUE(h);
         ASSERT_TRUE(host->FindChildByName(L"wnd_browser"));
-        ::SetWindowPos(h, HWND_TOPMOST, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        for (int i = 0; i < 200 && (host->GetDraw()->IsPending() || !host->GetCachedCanvas()); ++i) {
-            Pump();
-            ::Sleep(10);
-        }
+        ShowRendered(host, 30, 40);
         ::GetClientRect(h, &client);
         ASSERT_EQ(1440, client.right);
         ASSERT_EQ(DM_ECODE_OK, host->GetDraw()->GetCanvas(&paint));
@@ -61,15 +55,6 @@ protected:
         host.Release();
         WindowApp::TearDown();
     }
-    static void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-
     RECT Of(const wchar_t* name)
     {
         DUIWindow* w = host->FindChildByName(name);

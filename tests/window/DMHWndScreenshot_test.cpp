@@ -90,23 +90,11 @@ protected:
     {
         if (!h)
             return h;
-        ::SetWindowPos(h, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        // Until the engine has nothing left to render, then once more for the X server.
-        for (int i = 0; i < 200 && (host->GetDraw()->IsPending() || !host->GetCachedCanvas()); ++i) {
-            Pump();
-            ::Sleep(10);
-        }
+        ShowRendered(host, x, y);
+        // Once more for the X server.
         ::Sleep(100);
-        Pump();
+        PumpMessages();
         return h;
-    }
-    static void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
     }
 
     DMSmartPtrT<DMHWnd> host;

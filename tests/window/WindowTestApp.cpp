@@ -2,7 +2,6 @@
 
 #include "DUISkinPool.h"
 #include "DUIStylePool.h"
-#include "foundation/FoundationTestUtil.h"
 
 namespace wintest {
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "DMApp.h"
+#include "DMHWnd.h"
 #include "DMLayoutImpl.h"
 #include "DMSmartPtrT.h"
 #include "DMStyleImpl.h"
@@ -18,7 +18,6 @@
 #include "DUIWndPool.h"
 #include "IDMContainer.h"
 #include "IDMReg.h"
-#include "IDMRes.h"
 #include "TestText.h"
 #include "foundation/FoundationTestUtil.h"
 
@@ -48,6 +47,27 @@ inline void PostClick(HWND hWnd, DUIWindow* root, const wchar_t* name)
     ASSERT_TRUE(w) << Utf8(name);
     const RECT& rc = w->GetWindowRectRef();
     PostClickAt(hWnd, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+// Dispatches every message queued for this thread.
+inline void PumpMessages()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// Shows the host's window topmost at (x, y) without activating it, then dispatches this
+// thread's messages until its engine has rendered everything asked of it (two seconds at most).
+inline void ShowRendered(DMHWnd* host, int x, int y)
+{
+    ::SetWindowPos(host->m_hWnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    for (int i = 0; i < 200 && (host->GetDraw()->IsPending() || !host->GetCachedCanvas()); ++i) {
+        PumpMessages();
+        ::Sleep(10);
+    }
 }
 
 using testutil::MemRes;
