@@ -1,11 +1,12 @@
-// Text for the tests: UTF-8 from and to the platform's wide strings, and rectangles as
-// "(left,top,right,bottom)". Every test converts through these.
+// Text for the tests: UTF-8 from and to the platform's wide strings, rectangles as
+// "(left,top,right,bottom)", and logs joined into one line. Every test converts through these.
 #pragma once
 
 #include <windows.h>
 
 #include <stdio.h>
 #include <string>
+#include <vector>
 
 // UTF-8 of count wide characters (count -1: up to the terminating NUL); a null pointer gives
 // "(null)", which only ever lands in a failure message.
@@ -51,4 +52,13 @@ inline std::string Str(LONG l, LONG t, LONG r, LONG b)
 {
     RECT rc = {l, t, r, b};
     return Str(rc);
+}
+
+// The parts in order, sep between each two.
+inline std::string Joined(const std::vector<std::string>& parts, const char* sep)
+{
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : sep) + p;
+    return out;
 }

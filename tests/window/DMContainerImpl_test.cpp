@@ -114,9 +114,7 @@ protected:
     // The log since the last call, joined by spaces.
     std::string Take()
     {
-        std::string s;
-        for (const std::string& e : g_log)
-            s += (s.empty() ? "" : " ") + e;
+        std::string s = Joined(g_log, " ");
         g_log.clear();
         return s;
     }

@@ -115,9 +115,7 @@ protected:
     }
     std::string Take()
     {
-        std::string s;
-        for (const std::string& e : g_log)
-            s += (s.empty() ? "" : " | ") + e;
+        std::string s = Joined(g_log, " | ");
         g_log.clear();
         return s;
     }
