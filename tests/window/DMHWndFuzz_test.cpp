@@ -1,7 +1,7 @@
 // Seeded mutations of the launcher's own layouts, built into real host windows.
 //
-// Every *.xml of the layout folder whose top element is "dm" is a base (the popup, and the
-// game and login windows' layouts once they are there). A case takes one base and a few
+// Every *.xml of the layout folder whose top element is "dm" is a base (the layouts of the
+// popup, the game window and the login window). A case takes one base and a few
 // mutations: truncations and byte edits of the text, duplicated elements, deeply nested
 // elements, extreme and garbage attribute values, many attributes on one element, "sub"
 // includes that form cycles and fan-outs, and styles that name styles. The result is built with

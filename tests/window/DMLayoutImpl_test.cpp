@@ -92,14 +92,14 @@ TEST_F(Layout, PosAndPosSizeGiveTheseRectangles)
         EXPECT_EQ(Str(r.want), Place(r.parent, r.attrs)) << Utf8(r.attrs) << " in " << Str(r.parent);
 }
 
-TEST_F(Layout, ParsingAnswersAndKeepsWhatThePartSays)
+TEST_F(Layout, ParsingAnswersAndKeepsTextItemsAndSizeFlags)
 {
     DMSmartPtrT<DMLayoutImpl> layout(new DMLayoutImpl);
     EXPECT_TRUE(layout->IsClass(L"idmlayout"));
     EXPECT_TRUE(layout->IsClass(L"DMLAYOUTIMPL"));
     EXPECT_EQ(REGTYPE_LAYOUT, layout->GetRegType());
 
-    // Two items before any possize: not applied (1), but text and items are taken.
+    // Two items before any possize: not applied, but text and items are taken.
     EXPECT_EQ(DM_ECODE_FAIL, layout->SetAttribute(L"POS", L"|-10,%-50", true));
     EXPECT_STREQ(L"|-10,%-50", layout->GetPosText());
     EXPECT_EQ(2, layout->GetItemCount());

@@ -158,7 +158,7 @@ TEST_F(Pool, UpdatedSkinsRepaintVisibleControlsOnce)
     EXPECT_EQ(1, g_cleared);
 
     // The answer of a subtree: the last child's.
-    EXPECT_EQ(DM_ECODE_FAIL, g_pool->RedrawWindowSkins(a)); // a2 is hidden: 1
+    EXPECT_EQ(DM_ECODE_FAIL, g_pool->RedrawWindowSkins(a)); // a2 is hidden
     EXPECT_EQ(DM_ECODE_FAIL, g_pool->RedrawWindowSkins(nullptr));
     EXPECT_EQ(DM_ECODE_OK, g_pool->RedrawWindowSkins(a1));
 
