@@ -188,7 +188,7 @@ bool Lets(const Clip& clip, int x, int y)
     return in && !CanvasTest::In(clip.exclude, x, y);
 }
 
-void Push(CanvasTest& t, DMRenderImpl& render, IDMCanvas* c, const Clip& clip)
+void Push(DMRenderImpl& render, IDMCanvas* c, const Clip& clip)
 {
     if (clip.rects.size() == 1) {
         c->PushClipRect(&clip.rects[0], RGN_COPY);
@@ -216,7 +216,7 @@ TEST_F(CanvasClip, InsideTheClipAsWithoutItOutsideUntouched)
                 reference->PushClipRect(&box);
             op.draw(*this, reference);
             IDMCanvas* c = WithBackground();
-            Push(*this, render, c, clip);
+            Push(render, c, clip);
             op.draw(*this, c);
             c->PopClip();
             EXPECT_TRUE(AllPixels(c, [&](int x, int y, DWORD v) {
@@ -239,7 +239,7 @@ TEST_F(CanvasClip, AMovedViewportMovesTheClipAndTheDrawing)
         op.draw(*this, reference);
         IDMCanvas* c = WithBackground();
         c->SetViewportOrg(-7, 5);
-        Push(*this, render, c, clip);
+        Push(render, c, clip);
         c->SetViewportOrg(0, 0);
         op.draw(*this, c);
         c->PopClip();

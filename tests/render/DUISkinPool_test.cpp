@@ -144,8 +144,7 @@ TEST_F(SkinPool, ReferenceLookUps)
         {L"named:nosuch", true, nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.want, pool.FindSkin(c.ref, c.bLoop)) << (c.ref ? Utf8(c.ref) : "null")
-                                                          << " loop " << c.bLoop;
+        EXPECT_EQ(c.want, pool.FindSkin(c.ref, c.bLoop)) << Utf8(c.ref) << " loop " << c.bLoop;
 
     EXPECT_EQ(nullptr, pool.FindSkinInPool(nullptr, L"", true));
     EXPECT_EQ(nullptr, pool.FindSkinInPool(L"", L"named", true));

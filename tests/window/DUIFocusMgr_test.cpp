@@ -134,7 +134,7 @@ TEST(ParseAccel, Table)
         {L"bogus", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, DUIAccel::ParseAccel(c.text)) << (c.text ? Utf8(c.text) : "(null)");
+        EXPECT_EQ(c.expected, DUIAccel::ParseAccel(c.text)) << Utf8(c.text);
     EXPECT_EQ(DWORD(MAKELONG(VK_F5, kCtrl | kAlt)), DUIAccel(VK_F5, true, true, false).GetAccel());
     EXPECT_TRUE(DUIAccel(MAKELONG('A', kShift)) == DUIAccel('A', false, false, true));
 }

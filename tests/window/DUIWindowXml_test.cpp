@@ -12,7 +12,6 @@ using namespace wintest;
 
 namespace {
 
-
 // Stand-ins for the button and the web element of the shipped layouts.
 class TestButton : public ProbeWnd
 {
