@@ -71,32 +71,21 @@ const char kLayout[] =
     "<window name=\"after\" pos=\"0,0,@10,@10\"/>"
     "</window></root></dm>";
 
-class RealWndTest : public WindowApp
+class RealWndTest : public HostApp
 {
 protected:
     void SetUp() override
     {
-        WindowApp::SetUp();
+        HostApp::SetUp();
         DMRegHelperT<TestRealWnd> reg;
         ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
         g_cfg = RealConfig();
         g_log.clear();
     }
-    void TearDown() override
-    {
-        if (hostWnd && hostWnd->IsWindow())
-            hostWnd->DestroyWindow();
-        hostWnd.Release();
-        WindowApp::TearDown();
-    }
     // The host at (100, 100), shown without activation.
     void MakeHost()
     {
-        hostWnd.Attach(new DMHWnd);
-        hwnd = hostWnd->CreateFromBuffer(kLayout, sizeof(kLayout) - 1, L"realhost", WS_POPUP | WS_CLIPCHILDREN, 0, 100,
-                                         100, 0, 0, nullptr, nullptr);
-        ASSERT_TRUE(hwnd);
-        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        ASSERT_TRUE(OpenHost(kLayout, L"realhost", 100, 100));
         real = dynamic_cast<TestRealWnd*>(hostWnd->FindChildByName(L"real"));
     }
     bool Listed() const
@@ -119,10 +108,7 @@ protected:
         g_log.clear();
         return s;
     }
-    void MoveHost(int x, int y) { ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
 
-    DMSmartPtrT<DMHWnd> hostWnd;
-    HWND hwnd = nullptr;
     TestRealWnd* real = nullptr;
 };
 

@@ -124,4 +124,27 @@ void PackApp::SetUp()
         LoadPackAndGlobals(s_pack);
 }
 
+void HostApp::TearDown()
+{
+    if (hostWnd && hostWnd->IsWindow())
+        hostWnd->DestroyWindow();
+    hostWnd.Release();
+    WindowApp::TearDown();
+}
+
+HWND HostApp::OpenHost(const char* xml, const wchar_t* title, int x, int y)
+{
+    hostWnd.Attach(new DMHWnd);
+    hwnd = hostWnd->CreateFromBuffer(xml, strlen(xml), title, WS_POPUP | WS_CLIPCHILDREN, 0, x, y, 0, 0, nullptr,
+                                     nullptr);
+    if (hwnd)
+        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    return hwnd;
+}
+
+void HostApp::MoveHost(int x, int y)
+{
+    ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace wintest

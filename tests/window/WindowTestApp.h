@@ -379,4 +379,20 @@ protected:
     void SetUp() override;
 };
 
+// The same with one host window of the test's own, built from layout text and destroyed with
+// the test.
+class HostApp : public WindowApp
+{
+protected:
+    void TearDown() override;
+    // The host built from xml at (x, y), its size from the layout, shown without activation;
+    // answers its window, also kept in hwnd.
+    HWND OpenHost(const char* xml, const wchar_t* title, int x, int y);
+    // The host's window moved to (x, y) on the screen, its size, order and activation kept.
+    void MoveHost(int x, int y);
+
+    DMSmartPtrT<DMHWnd> hostWnd;
+    HWND hwnd = nullptr;
+};
+
 } // namespace wintest
