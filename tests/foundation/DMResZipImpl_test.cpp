@@ -414,10 +414,7 @@ TEST_F(ResZip, ClassAndAttributes)
 
 TEST_F(ResZip, TheApplicationReadsItsXmlAndLanguagePacksFromThePack)
 {
-    DMRegHelperT<DMResZipImpl> reg;
-    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, false));
-    DMZipPackParam param = ZipResourceParam(GetModuleHandleW(NULL), kResourceId);
-    ASSERT_EQ(DM_ECODE_OK, app->LoadResourcePack(reinterpret_cast<WPARAM>(&param), 0, L"DMResZipImpl"));
+    ASSERT_NO_FATAL_FAILURE(testutil::LoadZipPack(app, ZipResourceParam(GetModuleHandleW(NULL), kResourceId)));
     DMBase* res = nullptr;
     ASSERT_EQ(DM_ECODE_OK, app->GetDefaultObject(&res, REGTYPE_RES));
     ASSERT_NE(nullptr, res);
