@@ -33,11 +33,7 @@ protected:
             for (const std::string& c : rec.calls)
                 if (c.compare(0, what.size(), what) == 0)
                     return true;
-            MSG msg;
-            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
+            wintest::PumpMessages();
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
         return false;
