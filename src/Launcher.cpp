@@ -4,11 +4,6 @@
 #include "GameWindow.h"
 #include "LoginWindow.h"
 
-// The windows are deleted through the virtual destructor of their reference-counted base;
-// GCC's speculative devirtualization of that final release inlines a base-only deletion it
-// never takes and warns about it.
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-
 DM::DMString LoadResString(HINSTANCE module, UINT id)
 {
     // With a size of 0 the answer points into the resource, which is not NUL-terminated.

@@ -49,6 +49,9 @@ public:
     // trusts the hosts of the start page and the prefix.
     LoginWindow(const wchar_t* startUrl, const wchar_t* prefix, const wchar_t* trustedHosts = nullptr);
     ~LoginWindow() override;
+    // What the base does, written where the complete type is known: GCC otherwise warns of a
+    // delete through the reference-count base's address.
+    void OnFinalRelease() override { delete this; }
 
     // Creates, initialises, centres and shows the window, writes the desktop shortcut and runs
     // the thread's loop for it: 1 when the window was created and its run ended, 0 when the
