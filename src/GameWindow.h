@@ -8,7 +8,6 @@
 #include "DMMsgMap.h"
 #include "DMStringT.h"
 #include "IDMWebEvent.h"
-#include "NonCopyable.h"
 
 namespace DM {
 class IDUIWeb;
@@ -21,7 +20,7 @@ class IDUIWeb;
 //
 // The browser element gets no event handler: the page's events and window.external calls
 // reach no code of this window.
-class GameWindow : public DM::DMHWnd, public DM::IDMWebEvent, public DM::IDMMessageFilter, public NonCopyable
+class GameWindow : public DM::DMHWnd, public DM::IDMWebEvent, public DM::IDMMessageFilter
 {
 public:
     // The boss key, registered for this window.

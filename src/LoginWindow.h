@@ -6,7 +6,6 @@
 #include "DMMsgMap.h"
 #include "DMStringT.h"
 #include "IDMWebEvent.h"
-#include "NonCopyable.h"
 #include "TrustedHosts.h"
 
 namespace DM {
@@ -19,7 +18,7 @@ class IDUIWeb;
 // window.external.WEEnterGame (url) from a trusted host; the window then keeps the URL,
 // cancels every later navigation and closes. Minimise and a confirmed close are reported to
 // the page through its function "nativeDataReport".
-class LoginWindow : public DM::DMHWnd, public DM::IDMWebEvent, public NonCopyable
+class LoginWindow : public DM::DMHWnd, public DM::IDMWebEvent
 {
 public:
     // The one method of window.external.
