@@ -52,17 +52,6 @@ SIZE WindowSize(HWND hwnd)
     return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
-bool WaitFor(DWORD timeoutMs, bool (*done)(HWND), HWND hwnd)
-{
-    DWORD start = GetTickCount();
-    while (!done(hwnd)) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 std::wstring DesktopShortcut()
 {
     wchar_t desktop[MAX_PATH] = {};
@@ -114,13 +103,7 @@ public:
     // Polls until a request has come; false when timeoutMs pass first.
     bool WaitForRequest(DWORD timeoutMs)
     {
-        DWORD start = GetTickCount();
-        while (Requests().empty()) {
-            if (GetTickCount() - start > timeoutMs)
-                return false;
-            Sleep(20);
-        }
-        return true;
+        return WaitUntil([this] { return !Requests().empty(); }, timeoutMs);
     }
 
 private:
@@ -194,34 +177,38 @@ protected:
         q.visibleOnly = true;
         return WaitForWindow(q, kWaitMs);
     }
+    // The first window of the launcher that match takes, polled while the launcher runs; null
+    // when it ends or kWaitMs pass first.
+    static HWND WaitForLauncherWindow(const Process& launcher, const std::function<bool(const WindowInfo&)>& match)
+    {
+        HWND found = nullptr;
+        WaitUntil([&] {
+            for (const WindowInfo& w : ListWindows(launcher.Pid())) {
+                if (match(w)) {
+                    found = w.hwnd;
+                    return true;
+                }
+            }
+            return !launcher.Running();
+        }, kWaitMs);
+        return found;
+    }
     // The close popup: a visible window of the process titled like the login window.
     static HWND WaitForPopup(const Process& launcher, HWND login)
     {
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < kWaitMs && launcher.Running()) {
-            for (const WindowInfo& w : ListWindows(launcher.Pid())) {
-                if (w.visible && w.hwnd != login && w.title == kTitle)
-                    return w.hwnd;
-            }
-            Sleep(20);
-        }
-        return nullptr;
+        return WaitForLauncherWindow(launcher, [login](const WindowInfo& w) {
+            return w.visible && w.hwnd != login && w.title == kTitle;
+        });
     }
     // The game window: a visible window of the process titled like the login window, neither
     // its size nor translucent.
     static HWND WaitForGameWindow(const Process& launcher)
     {
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < kWaitMs && launcher.Running()) {
-            for (const WindowInfo& w : ListWindows(launcher.Pid())) {
-                SIZE size = WindowSize(w.hwnd);
-                if (w.visible && w.title == kTitle && (size.cx != kLoginSize.cx || size.cy != kLoginSize.cy)
-                    && !(GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_LAYERED))
-                    return w.hwnd;
-            }
-            Sleep(20);
-        }
-        return nullptr;
+        return WaitForLauncherWindow(launcher, [](const WindowInfo& w) {
+            SIZE size = WindowSize(w.hwnd);
+            return w.visible && w.title == kTitle && (size.cx != kLoginSize.cx || size.cy != kLoginSize.cy)
+                   && !(GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+        });
     }
     static DWORD ExitCode(Process& launcher)
     {
@@ -305,16 +292,12 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3On
         RECT expected = {to.x + kBrowserArea.left, to.y + kBrowserArea.top, to.x + kBrowserArea.right,
                          to.y + kBrowserArea.bottom};
         RECT rc = {};
-        DWORD since = GetTickCount();
-        while (GetWindowRect(browser, &rc) && !EqualRect(&rc, &expected) && GetTickCount() - since < kWaitMs)
-            Sleep(20);
-        EXPECT_TRUE(EqualRect(&rc, &expected)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+        EXPECT_TRUE(WaitUntil([&] { return GetWindowRect(browser, &rc) && EqualRect(&rc, &expected); }, kWaitMs))
+            << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
     }
 
     // The shortcut on the desktop points at the executable.
-    DWORD start = GetTickCount();
-    while (GetFileAttributesW(shortcut.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < kWaitMs)
-        Sleep(20);
+    WaitUntil([&] { return GetFileAttributesW(shortcut.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs);
     IShellLinkW* link = nullptr;
     ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&link));
     IPersistFile* file = nullptr;
@@ -334,11 +317,11 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3On
 
     // Minimise, and back: the owned browser popup goes and comes with the window.
     PostClick(login, kMinimiseButton);
-    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsIconic(h) != FALSE; }, login));
-    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsWindowVisible(h) == FALSE; }, browser));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(login) != FALSE; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(browser) == FALSE; }, kWaitMs));
     PostMessageW(login, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return !IsIconic(h) && IsWindowVisible(h); }, login));
-    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsWindowVisible(h) != FALSE; }, browser));
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(login) && IsWindowVisible(login); }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(browser) != FALSE; }, kWaitMs));
 
     // Closed through the system's command: neither a game entry nor a confirmed close.
     PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -358,8 +341,8 @@ TEST_F(LauncherFlow, TheClosePopupCancelsOrConfirmsAndAConfirmedCloseEndsWith0)
     EXPECT_EQ(kPopupSize.cy, WindowSize(popup).cy);
     EXPECT_FALSE(IsWindowEnabled(login));
     PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 1);
-    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsWindow(h) == FALSE; }, popup));
-    EXPECT_TRUE(WaitFor(kWaitMs, [](HWND h) { return IsWindowEnabled(h) != FALSE; }, login));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindow(popup) == FALSE; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(login) != FALSE; }, kWaitMs));
     EXPECT_TRUE(IsWindowVisible(login));
 
     PostClick(login, kCloseButton);

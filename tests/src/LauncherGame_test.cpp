@@ -43,15 +43,9 @@ const Place kBtnClose = {22, 7, 16, 16};
 const RECT kPopupOk = {21, 67, 21 + 90, 67 + 37};
 const RECT kPopupCancel = {146, 67, 146 + 90, 67 + 37};
 
-bool Until(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs)
+bool Until(const std::function<bool()>& done)
 {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitUntil(done, kWaitMs);
 }
 
 RECT WindowRect(HWND hwnd)

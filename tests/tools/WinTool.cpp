@@ -341,28 +341,34 @@ HWND FindTopWindow(const WindowQuery& query)
     return nullptr;
 }
 
-HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs)
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        if (HWND hwnd = FindTopWindow(query))
-            return hwnd;
+        if (done())
+            return true;
         if (GetTickCount() - start >= timeoutMs)
-            return nullptr;
+            return false;
         Sleep(kPollMs);
     }
 }
 
+HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs)
+{
+    HWND hwnd = nullptr;
+    WaitUntil([&] { return (hwnd = FindTopWindow(query)) != nullptr; }, timeoutMs);
+    return hwnd;
+}
+
 bool WaitForForeground(HWND hwnd, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (GetForegroundWindow() == hwnd)
-            return true;
-        if (!IsWindow(hwnd) || GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(kPollMs);
-    }
+    bool foreground = false;
+    // A window that is gone ends the wait at once.
+    WaitUntil([&] {
+        foreground = GetForegroundWindow() == hwnd;
+        return foreground || !IsWindow(hwnd);
+    }, timeoutMs);
+    return foreground;
 }
 
 // ---------------------------------------------------------------------------------------

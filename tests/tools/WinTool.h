@@ -12,6 +12,7 @@
 
 #include "TestText.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ WindowInfo DescribeWindow(HWND hwnd);
 std::vector<WindowInfo> ListWindows(DWORD pid);
 // The first top-level window matching query now, or null.
 HWND FindTopWindow(const WindowQuery& query);
+// Polls done until it answers true; false when timeoutMs pass first.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Polls until a top-level window matches query; null when timeoutMs pass first.
 HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs);
 // Polls until hwnd is the foreground window, which keyboard input goes to. A window can be
