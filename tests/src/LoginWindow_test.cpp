@@ -24,7 +24,6 @@ using fakeweb::FakeWeb;
 
 namespace {
 
-
 const wchar_t kStart[] = L"http://login.example.invalid/wd/wd-qorv/index.htm";
 const wchar_t kPrefix[] = L"http://game.example.invalid/slogin.php";
 const wchar_t kTrustedPage[] = L"http://login.example.invalid/wd/wd-qorv/index.htm?step=2";
@@ -684,15 +683,23 @@ class LoginWithoutLayout : public WindowApp
 
 TEST_F(LoginWithoutLayout, RunAnswers0AndLeavesNoWindow)
 {
-    MemRes::Put(L"layout", L"dui_loginwnd", L"<dm><root><window name=\"x\"");   // does not parse
-    for (bool present : {false, true}) {
-        if (!present)
-            MemRes::Items().clear();
+    const struct
+    {
+        const char* what;
+        const wchar_t* xml;   // null: no such item
+    } cases[] = {
+        {"missing", nullptr},
+        {"does not parse", L"<dm><root><window name=\"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemRes::Items().clear();
+        if (c.xml)
+            MemRes::Put(L"layout", L"dui_loginwnd", c.xml);
         DMSmartPtrT<LoginWindow> w(new LoginWindow(kStart, kPrefix));
         EXPECT_EQ(0, w->Run(app));
         EXPECT_FALSE(w->IsWindow());
         EXPECT_EQ(nullptr, FindOtherWindow({}));
-        MemRes::Put(L"layout", L"dui_loginwnd", L"<dm><root><window name=\"x\"");
     }
 }
 
