@@ -264,7 +264,7 @@ TEST_F(LauncherFlow, NoResultEndsWith3AndLeavesNothingOnScreen)
     }
 }
 
-TEST_F(LauncherFlow, LoginWindowShowsWithItsIconsWritesTheShortcutAndEndsWith3OnASystemClose)
+TEST_F(LauncherFlow, LoginWindowShowsWithItsBrowserWritesTheShortcutAndEndsWith3OnASystemClose)
 {
     std::wstring shortcut = DesktopShortcut();
     ASSERT_FALSE(shortcut.empty());
