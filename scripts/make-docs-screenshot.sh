@@ -6,9 +6,6 @@
 set -eu
 root=$(dirname "$(dirname "$(realpath "$0")")")
 BUILD_DIR=$(realpath -m "${1:-$root/build}")
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  "$root/scripts/build.sh" "$BUILD_DIR"
-fi
 shot=$BUILD_DIR/docs-game-window.png
 # The refresh button: 80 by 21 pixels, 4 pixels down, its left edge 372 pixels left of the
 # frame's right edge, which is the screen's (the maximised window reaches one pixel past each

@@ -6,9 +6,6 @@
 set -eu
 root=$(dirname "$(dirname "$(realpath "$0")")")
 BUILD_DIR=$(realpath -m "${1:-$root/build}")
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  "$root/scripts/build.sh" "$BUILD_DIR"
-fi
 shot=$BUILD_DIR/docs-login-screen.png
 "$root/scripts/shoot-launcher.sh" "$BUILD_DIR" "$shot"
 # The window is centred on the screen: (1920 - 1092) / 2, (1080 - 762) / 2.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the built launcher on a private 1920x1080 Xvfb screen and grabs what the screen holds:
+# Builds the launcher (configuring BUILD_DIR first when it is new), runs it on a private
+# 1920x1080 Xvfb screen and grabs what the screen holds:
 #   shoot-launcher.sh BUILD_DIR OUT.png [--rest X Y] [ARG]
 # ARG is the launcher's command line (none: the login window). --rest X Y brings the mouse to
 # rest there first, so the tooltip of the control under it shows.
@@ -8,6 +9,9 @@ root=$(dirname "$(dirname "$(realpath "$0")")")
 BUILD_DIR=$(realpath -m "$1"); out=$(realpath -m "$2"); shift 2
 rest=""
 if [ "${1:-}" = "--rest" ]; then rest="$2 $3"; shift 3; fi
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  "$root/scripts/build.sh" "$BUILD_DIR"
+fi
 cmake --build "$BUILD_DIR" --target Qorvane wintool_cli -j"$(nproc)"
 rm -f "$out"
 export BUILD_DIR
