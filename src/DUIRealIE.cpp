@@ -46,11 +46,11 @@ HWND DUIRealIE::CreateRealWnd(const wchar_t*, HWND hHost)
     DMSmartPtrT<IERealWnd> popup(new IERealWnd);
     HWND hPopup = popup->CreateFromBuffer(kPopupLayout, sizeof(kPopupLayout) - 1, kPopupWindowName, kPopupStyle, 0, 0,
                                           0, 0, 0, hHost, nullptr, false);
-    if (hPopup)
-        popup->web = dynamic_cast<IDUIWeb*>(popup->FindChildByName(kInnerName, false));
-    if (!hPopup || !popup->web) {
-        if (hPopup)
-            popup->DestroyWindow();
+    if (!hPopup)
+        return nullptr;
+    popup->web = dynamic_cast<IDUIWeb*>(popup->FindChildByName(kInnerName, false));
+    if (!popup->web) {
+        popup->DestroyWindow();
         return nullptr;
     }
     DropPopup();
