@@ -28,7 +28,6 @@ namespace {
 // Nothing listens on port 1 of the loopback address: a navigation there fails at once.
 const wchar_t kUrl[] = L"http://127.0.0.1:1/qorvane/play.php?server=7";
 const DWORD kStepTimeoutMs = 10000;
-const DWORD kErrorHotKeyTaken = 1409;   // ERROR_HOTKEY_ALREADY_REGISTERED
 const int kTestHotKeyId = 7;
 
 // A game window that records the keys its window procedure receives.
@@ -220,7 +219,7 @@ TEST_F(GameWindowApp, SetsUpHotKeyButtonsIconsAndFilterAndTearsThemDown)
             // F10 is the window's now.
             EXPECT_TRUE(game->IsHotKeyRegistered());
             EXPECT_FALSE(::RegisterHotKey(nullptr, kTestHotKeyId, MOD_NOREPEAT, VK_F10));
-            EXPECT_EQ(kErrorHotKeyTaken, ::GetLastError());
+            EXPECT_EQ((DWORD)ERROR_HOTKEY_ALREADY_REGISTERED, ::GetLastError());
             // The map takes the boss key's hot key, each one toggling the window, and leaves
             // any other.
             LRESULT r = 0;
