@@ -377,7 +377,10 @@ TEST_F(GameWindowApp, ShellOpenPutsTheWindowOnTheGivenOrTheOwnersMonitor)
     HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 10, 10, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(owner);
     HMONITOR ownersMonitor = ::MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY);
-    HMONITOR given = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    // The display has one monitor: a given handle told apart from the owner's, which only the
+    // recorder sees.
+    HMONITOR given = reinterpret_cast<HMONITOR>(0x5A5A);
+    ASSERT_NE(ownersMonitor, given);
     const struct
     {
         const char* what;
