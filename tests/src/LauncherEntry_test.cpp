@@ -3,6 +3,7 @@
 // and the process exits with code 2 once it is pressed. Argument 1: the built launcher.
 #include <gtest/gtest.h>
 
+#include "LauncherResources.h"
 #include "LauncherTestUtil.h"
 #include "WinTool.h"
 
@@ -41,7 +42,7 @@ TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
     const std::string emptyZip("PK\x05\x06" + std::string(18, '\0'));
     const std::string notZip("this is no archive at all");
     // Wine's UpdateResourceW keeps a resource it is asked to remove: the launcher built
-    // without ZIP 101 is launcher_pack_test's.
+    // without its skin pack is launcher_pack_test's.
     const struct {
         const wchar_t* name;
         const std::string* pack;
@@ -50,7 +51,7 @@ TEST_F(LauncherEntry, PackThatCannotBeLoadedIsReportedAndExitsWith2)
         SCOPED_TRACE(Utf8(c.name));
         std::wstring exe = scratch.File(std::wstring(c.name) + L".exe");
         ASSERT_TRUE(CopyFileW(launcher_.c_str(), exe.c_str(), FALSE));
-        ASSERT_TRUE(launchertest::ReplaceResource(exe, L"ZIP", MAKEINTRESOURCEW(101), c.pack)) << GetLastError();
+        ASSERT_TRUE(launchertest::ReplaceResource(exe, L"ZIP", MAKEINTRESOURCEW(IDR_SKIN_PACK), c.pack)) << GetLastError();
         launchertest::ExpectResourceErrorAndExit2(exe, kWaitMs);
     }
 }

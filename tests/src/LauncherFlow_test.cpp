@@ -9,6 +9,7 @@
 
 #include <shlobj.h>
 
+#include "LauncherResources.h"
 #include "LauncherTestUtil.h"
 #include "WinTool.h"
 
@@ -144,12 +145,22 @@ private:
     std::function<std::string()> note_;
 };
 
-// The string table block of ids 96 to 111 with 103, 104 and 105 set (the others empty).
+// String table resources hold 16 strings each; the launcher's three lie in one of them.
+const UINT kStringsPerBlock = 16;
+const UINT kLauncherStringBlock = IDS_START_URL / kStringsPerBlock + 1;
+static_assert(IDS_ENTRY_PREFIX / kStringsPerBlock + 1 == kLauncherStringBlock
+                  && IDS_TRUSTED_HOSTS / kStringsPerBlock + 1 == kLauncherStringBlock,
+              "the launcher's strings share one block");
+
+// That block with the three strings set (the others empty).
 std::string StringBlock(const std::wstring& start, const std::wstring& prefix, const std::wstring& trusted)
 {
     std::wstring block;
-    for (int id = 96; id < 112; ++id) {
-        std::wstring text = id == 103 ? start : id == 104 ? prefix : id == 105 ? trusted : std::wstring();
+    for (UINT id = (kLauncherStringBlock - 1) * kStringsPerBlock; id < kLauncherStringBlock * kStringsPerBlock; ++id) {
+        std::wstring text = id == IDS_START_URL      ? start
+                            : id == IDS_ENTRY_PREFIX ? prefix
+                            : id == IDS_TRUSTED_HOSTS ? trusted
+                                                      : std::wstring();
         block += (wchar_t)text.size();
         block += text;
     }
@@ -367,7 +378,7 @@ TEST_F(LauncherFlow, AStartPageUnderThePrefixEntersTheGameAtExactlyThatUrl)
     std::wstring exe = scratch.File(L"Qorvane.exe");
     ASSERT_TRUE(CopyFileW(Launcher().c_str(), exe.c_str(), FALSE));
     std::string strings = StringBlock(entry, prefix, L"");
-    ASSERT_TRUE(launchertest::ReplaceResource(exe, RT_STRING, MAKEINTRESOURCEW(103 / 16 + 1), &strings));
+    ASSERT_TRUE(launchertest::ReplaceResource(exe, RT_STRING, MAKEINTRESOURCEW(kLauncherStringBlock), &strings));
 
     Process launcher;
     ASSERT_TRUE(launcher.Start(QuoteArg(exe), std::wstring(), CREATE_SUSPENDED)) << launcher.LastError();
