@@ -27,23 +27,16 @@ const char kLayout[] =
     "<realie name=\"wnd_browser\" pos=\"345,182,@631,@445\"/>"
     "</window></root></dm>";
 
-class RealIETest : public WindowApp
+class RealIETest : public HostApp
 {
 protected:
     void SetUp() override
     {
-        WindowApp::SetUp();
+        HostApp::SetUp();
         DMRegHelperT<DUIRealIE> realie;
         ASSERT_EQ(DM_ECODE_OK, app->Register(realie, true));
         UseInner<FakeWeb>();
         FakeWeb::Calls().clear();
-    }
-    void TearDown() override
-    {
-        if (hostWnd && hostWnd->IsWindow())
-            hostWnd->DestroyWindow();
-        hostWnd.Release();
-        WindowApp::TearDown();
     }
     template <class T>
     void UseInner()
@@ -54,11 +47,7 @@ protected:
     // The host at (100, 50), shown without activation.
     void MakeHost()
     {
-        hostWnd.Attach(new DMHWnd);
-        hwnd = hostWnd->CreateFromBuffer(kLayout, sizeof(kLayout) - 1, L"login", WS_POPUP | WS_CLIPCHILDREN, 0, 100, 50,
-                                         0, 0, nullptr, nullptr);
-        ASSERT_TRUE(hwnd);
-        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        ASSERT_TRUE(OpenHost(kLayout, L"login", 100, 50));
         realie = dynamic_cast<DUIRealIE*>(hostWnd->FindChildByName(L"wnd_browser"));
     }
     std::string PopupRect() const
@@ -67,10 +56,7 @@ protected:
         ::GetWindowRect(realie->GetRealHwnd(), &rc);
         return Str(rc);
     }
-    void MoveHost(int x, int y) { ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }
 
-    DMSmartPtrT<DMHWnd> hostWnd;
-    HWND hwnd = nullptr;
     DUIRealIE* realie = nullptr;
 };
 
