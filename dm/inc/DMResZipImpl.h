@@ -47,8 +47,8 @@ public:
     int SetAttribute(const wchar_t* name, const wchar_t* value, bool bLoading) override;
 
     // wp: a DMZipPackParam*; lp is not used. Opens the archive and reads both indexes: 1 when
-    // the archive cannot be opened (the indexes stay as they were) or the themes index cannot
-    // be read; a missing layout index is not reported.
+    // the archive cannot be opened (the indexes and the archive they read stay as they were) or
+    // the themes index cannot be read; a missing layout index is not reported.
     int LoadResourcePack(WPARAM wp, LPARAM lp) override;
     // The entry's uncompressed size from the archive's directory.
     int GetItemSize(const wchar_t* type, const wchar_t* name, DWORD* size,

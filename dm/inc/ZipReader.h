@@ -119,6 +119,10 @@ public:
     bool OpenResource(HINSTANCE module, const wchar_t* name, const wchar_t* type);
     void Close();
     bool IsOpen() const;
+    // Exchanges everything the two readers hold, open archive and password included: a new
+    // archive can be opened into a fresh reader and take the place of this one only once it
+    // opened.
+    void Swap(ZipReader& other);
 
     // At most 62 characters; opening an archive clears it, so set it after opening.
     bool SetPassword(const char* password);

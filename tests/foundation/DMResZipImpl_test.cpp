@@ -37,7 +37,8 @@ std::wstring ShippedPack()
     return args.size() == 2 ? wintool::WindowsPath(args[1]) : std::wstring(L"<no shipped pack given>");
 }
 
-const int kResourceId = 201;  // full.zip, built into this executable
+const int kResourceId = 201;           // full.zip, built into this executable
+const int kTruncatedResourceId = 202;  // its first half
 
 int LoadFile(IDMRes& res, const std::wstring& path, const char* password = nullptr)
 {
@@ -364,6 +365,14 @@ TEST_F(ResZip, ProtectedPackNeedsItsPassword)
 TEST_F(ResZip, ArchivesThatDoNotOpenLeaveTheLoadedPack)
 {
     ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"full")));
+    // The loaded pack's indexes, and its archive read through them.
+    auto expectFullPack = [this](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(std::optional<std::string>("b-only"), ReadItem(*pack, L"png", L"onlyb"));
+        EXPECT_EQ(std::optional<std::string>("<dm title=\"main\"><root/></dm>"), ReadItem(*pack, L"layout", L"main"));
+        EXPECT_EQ(L"a;b;", ThemeNames(*pack));
+    };
+
     EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(0, 0));
     EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, Fixture(L"nosuchfile")));
     EXPECT_EQ(DM_ECODE_FAIL, LoadFile(*pack, std::wstring(400, L'x'))); // cannot be combined with the directory
@@ -377,14 +386,30 @@ TEST_F(ResZip, ArchivesThatDoNotOpenLeaveTheLoadedPack)
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(reinterpret_cast<WPARAM>(page), 0));
     VirtualFree(page, 0, MEM_RELEASE);
+    expectFullPack("nothing to open");
 
-    EXPECT_EQ(std::optional<std::string>("b-only"), ReadItem(*pack, L"png", L"onlyb"));
-    EXPECT_EQ(L"a;b;", ThemeNames(*pack));
+    // Found, but not an archive that opens.
+    const std::wstring notZip = Fixture(L"notzip"), truncated = Fixture(L"truncated"), empty = Fixture(L"empty");
+    const struct {
+        const char* what;
+        DMZipPackParam param;
+    } broken[] = {
+        {"not a ZIP", ZipFileParam(notZip.c_str())},
+        {"a truncated ZIP", ZipFileParam(truncated.c_str())},
+        {"an empty file", ZipFileParam(empty.c_str())},
+        {"a truncated ZIP resource", ZipResourceParam(nullptr, kTruncatedResourceId)},
+    };
+    for (const auto& b : broken) {
+        EXPECT_EQ(DM_ECODE_FAIL, pack->LoadResourcePack(reinterpret_cast<WPARAM>(&b.param), 0)) << b.what;
+        expectFullPack(b.what);
+    }
 
-    // A second load replaces everything.
+    // A second load replaces everything, the archive too.
     ASSERT_EQ(DM_ECODE_OK, LoadFile(*pack, Fixture(L"fallback")));
     EXPECT_EQ(DM_ECODE_FAIL, pack->FindItem(L"png", L"onlyb"));
     EXPECT_EQ(L"default;second;", ThemeNames(*pack));
+    EXPECT_EQ(std::optional<std::string>("theme0"), ReadItem(*pack, L"png", L"main"));
+    EXPECT_EQ(std::optional<std::string>("<dm/>"), ReadItem(*pack, L"layout", L"main"));
 }
 
 TEST_F(ResZip, ClassAndAttributes)

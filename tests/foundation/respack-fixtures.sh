@@ -142,4 +142,9 @@ pack nolayout
 put notheme themes/dmindex.xml '<resource><themes name="default"><file name="default" path="themes\none.xml"/></themes></resource>'
 pack notheme
 
+# Files that exist but do not open as archives: text, the first half of full.zip, nothing.
+printf 'this is no archive' > "$out/notzip.zip"
+head -c $(($(stat -c %s "$out/full.zip") / 2)) "$out/full.zip" > "$out/truncated.zip"
+: > "$out/empty.zip"
+
 rm -rf "$work"

@@ -94,15 +94,20 @@ int DMResZipImpl::LoadResourcePack(WPARAM wp, LPARAM lp)
     if (!param || !IsReadable(param, sizeof(*param)))
         return DM_ECODE_FAIL;
 
+    // The new archive opens beside the old one: the indexes point into the old one, and an
+    // archive that does not open must leave them readable.
+    ZipReader opened;
     if (param->bFromResource) {
         HINSTANCE module = param->hInst ? param->hInst : GetModuleHandleW(NULL);
-        if (!m_zip.OpenResource(module, param->resName, param->resType))
+        if (!opened.OpenResource(module, param->resName, param->resType))
             return DM_ECODE_FAIL;
     } else {
         wchar_t path[MAX_PATH] = {0};
-        if (!CombineWithExeDir(param->fileName, path, MAX_PATH) || !m_zip.OpenFile(path))
+        if (!CombineWithExeDir(param->fileName, path, MAX_PATH) || !opened.OpenFile(path))
             return DM_ECODE_FAIL;
     }
+    m_zip.Swap(opened);
+    opened.Close();
     // Opening cleared any password: it is set for this archive now.
     if (param->password)
         m_zip.SetPassword(param->password);

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 #include <new>
+#include <utility>
 
 namespace DM {
 
@@ -203,6 +204,23 @@ void ZipReader::Close()
 bool ZipReader::IsOpen() const
 {
     return m_hArchive && m_hArchive != INVALID_HANDLE_VALUE;
+}
+
+void ZipReader::Swap(ZipReader& other)
+{
+    std::swap(m_hArchive, other.m_hArchive);
+    std::swap(m_pMemory, other.m_pMemory);
+    std::swap(m_dwPos, other.m_dwPos);
+    std::swap(m_dwSize, other.m_dwSize);
+    std::swap(m_dwArchiveSize, other.m_dwArchiveSize);
+    std::swap(m_endRecord, other.m_endRecord);
+    std::swap(m_ppEntries, other.m_ppEntries);
+    std::swap(m_pDirectory, other.m_pDirectory);
+    std::swap(m_szPassword, other.m_szPassword);
+    std::swap(m_pBuckets, other.m_pBuckets);
+    std::swap(m_pNextInBucket, other.m_pNextInBucket);
+    std::swap(m_pNameHashes, other.m_pNameHashes);
+    std::swap(m_nBucketMask, other.m_nBucketMask);
 }
 
 bool ZipReader::SetPassword(const char* password)
