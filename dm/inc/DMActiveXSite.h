@@ -81,7 +81,8 @@ public:
     STDMETHODIMP OnPosRectChange(LPCRECT lprcPosRect) override;
 
     // ---- IOleInPlaceSiteEx ----
-    // Takes the running lock; a windowless activation holds the windowless object.
+    // Takes the running lock; a windowless activation holds the windowless object. Without the
+    // control's object: E_UNEXPECTED, nothing changed.
     STDMETHODIMP OnInPlaceActivateEx(BOOL* pfNoRedraw, DWORD dwFlags) override;
     STDMETHODIMP OnInPlaceDeactivateEx(BOOL fNoRedraw) override;
     STDMETHODIMP RequestUIActivate() override;

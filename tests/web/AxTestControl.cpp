@@ -19,13 +19,6 @@ void Record(const std::string& s)
     AxTestControl::Log().push_back(s);
 }
 
-std::string Hex(HRESULT hr)
-{
-    char buf[16];
-    snprintf(buf, sizeof(buf), "0x%lx", (unsigned long)hr);
-    return buf;
-}
-
 void RegisterWndClass()
 {
     WNDCLASSW wc = {};
@@ -45,6 +38,14 @@ void Keep(I*& slot, I* p)
     slot = p;
 }
 
+// Asks the site for in-place activation the way the flags say; the answer as the log shows it.
+std::string ActivateEx(IOleInPlaceSiteEx* site, DWORD flags)
+{
+    BOOL noRedraw = TRUE;
+    HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, flags);
+    return "site.OnInPlaceActivateEx(" + std::to_string(flags) + ")=" + Hex(hr) + (noRedraw ? "" : ",redraw");
+}
+
 // The control's class object: it may refuse a few creations first.
 HRESULT MakeControl(REFIID riid, void** ppv)
 {
@@ -62,6 +63,13 @@ HRESULT MakeControl(REFIID riid, void** ppv)
 }
 
 } // namespace
+
+std::string Hex(HRESULT hr)
+{
+    char buf[16];
+    snprintf(buf, sizeof(buf), "0x%lx", (unsigned long)hr);
+    return buf;
+}
 
 AxTestConfig& AxTestControl::Config()
 {
@@ -106,6 +114,7 @@ AxTestControl::AxTestControl() : m_cRef(1)
 
 AxTestControl::~AxTestControl()
 {
+    Keep(m_pClosingSite, static_cast<IOleInPlaceSiteEx*>(nullptr));
     --g_live;
     if (g_last == this)
         g_last = nullptr;
@@ -151,6 +160,8 @@ STDMETHODIMP AxTestControl::SetClientSite(IOleClientSite* pClientSite)
 {
     Record(pClientSite ? "SetClientSite(site)" : "SetClientSite(null)");
     Keep(m_pClientSite, pClientSite);
+    if (pClientSite && !m_pClosingSite && Config().activateInClose)
+        pClientSite->QueryInterface(IID_IOleInPlaceSiteEx, reinterpret_cast<void**>(&m_pClosingSite));
     return S_OK;
 }
 
@@ -165,6 +176,10 @@ STDMETHODIMP AxTestControl::GetClientSite(IOleClientSite** ppClientSite)
 STDMETHODIMP AxTestControl::Close(DWORD dwSaveOption)
 {
     Record("Close(" + std::to_string(dwSaveOption) + ")");
+    if (m_pClosingSite) {
+        Record(ActivateEx(m_pClosingSite, Config().windowless ? ACTIVATE_WINDOWLESS : 0));
+        Keep(m_pClosingSite, static_cast<IOleInPlaceSiteEx*>(nullptr));
+    }
     return S_OK;
 }
 
@@ -181,18 +196,13 @@ STDMETHODIMP AxTestControl::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSit
     IOleInPlaceSiteWindowless* site = nullptr;
     if (FAILED(pActiveSite->QueryInterface(IID_IOleInPlaceSiteWindowless, (void**)&site)) || !site)
         return E_FAIL;
-    BOOL noRedraw = TRUE;
     if (cfg.windowless) {
         HRESULT can = site->CanWindowlessActivate();
-        HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS);
-        Record("site.CanWindowlessActivate=" + Hex(can) + " site.OnInPlaceActivateEx(1)=" + Hex(hr)
-               + (noRedraw ? "" : ",redraw"));
+        Record("site.CanWindowlessActivate=" + Hex(can) + " " + ActivateEx(site, ACTIVATE_WINDOWLESS));
         Keep(m_pWindowlessSite, site);
     } else {
         HRESULT can = site->CanInPlaceActivate();
-        HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, 0);
-        Record("site.CanInPlaceActivate=" + Hex(can) + " site.OnInPlaceActivateEx(0)=" + Hex(hr)
-               + (noRedraw ? "" : ",redraw"));
+        Record("site.CanInPlaceActivate=" + Hex(can) + " " + ActivateEx(site, 0));
         HWND parent = nullptr;
         site->GetWindow(&parent);
         IOleInPlaceFrame* frame = reinterpret_cast<IOleInPlaceFrame*>(1);

@@ -1,7 +1,8 @@
 // A small in-process ActiveX control of the tests' own, registered with
 // CoRegisterClassObject (no registry writes). It can be windowed or windowless, with or
 // without IPersistStreamInit and a view object, with chosen misc status bits, a refused
-// creation or a failing DoVerb, and a fixed extent. It records every call it receives, and
+// creation or a failing DoVerb, a fixed extent, and a Close that asks to be activated in place
+// again. It records every call it receives, and
 // what the site answered to the calls it makes, in one log.
 #pragma once
 
@@ -22,6 +23,9 @@ const LRESULT kForwardedResult = 0x5A5A;
 // What Draw fills the bounds with.
 const COLORREF kDrawColor = RGB(255, 0, 0);
 
+// An HRESULT as the log writes it: "0x" and lower-case hexadecimal digits.
+std::string Hex(HRESULT hr);
+
 struct AxTestConfig
 {
     bool windowless = false;
@@ -31,6 +35,7 @@ struct AxTestConfig
     int failCreations = 0;        // CreateInstance refuses this many times first
     HRESULT doVerbResult = S_OK;  // a failure is answered before anything is done
     SIZEL fixedExtent = {0, 0};   // not zero: SetExtent is refused and GetExtent answers this
+    bool activateInClose = false; // Close asks the site given first for in-place activation again
 };
 
 class AxTestControl : public IOleObject,
@@ -130,6 +135,7 @@ private:
     IAdviseSink* m_pViewSink = nullptr;
     IOleInPlaceSite* m_pInPlaceSite = nullptr;
     IOleInPlaceSiteWindowless* m_pWindowlessSite = nullptr;
+    IOleInPlaceSiteEx* m_pClosingSite = nullptr;   // activateInClose: kept from the first site
     HWND m_hWnd = nullptr;
     HWND m_hInner = nullptr;
     SIZEL m_extent = {0, 0};

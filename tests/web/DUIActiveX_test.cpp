@@ -366,6 +366,44 @@ TEST_F(AxElementTest, TeardownRunsInOrderAndReturnsEveryReference)
     }
 }
 
+// The container answers E_UNEXPECTED, as for its other requests that need the control's object,
+// and changes nothing: no running lock, the redraw flag left as given, not in place.
+TEST_F(AxElementTest, InPlaceActivationWithoutTheControlsObjectIsRefused)
+{
+    const std::string refused = "=" + Hex(E_UNEXPECTED);
+    // The teardown lets go of the object before it closes the control.
+    for (bool windowless : {false, true}) {
+        SCOPED_TRACE(windowless ? "windowless" : "windowed");
+        AxTestControl::Config().windowless = windowless;
+        AxTestControl::Config().activateInClose = true;
+        AxTestControl::Log().clear();
+        ASSERT_TRUE(Ax(L"ax", NewHost(Elem())));
+        DestroyHosts();
+        EXPECT_EQ("Close(1) site.OnInPlaceActivateEx(" + std::to_string(windowless ? ACTIVATE_WINDOWLESS : 0) + ")"
+                      + refused + " destroyed",
+                  AxTestControl::LogFrom("Close"));
+    }
+
+    // Asked directly: no control was ever made, or the multi-thread table has given it back.
+    AxTestControl::Config() = AxTestConfig();
+    NewHost(std::wstring(L"<activex name=\"none\" clsid=\"{00000000-0000-0000-0000-0000000000AB}\"/>")
+            + Elem(L"bsupportmulthread=\"1\"", L"mt"));
+    ASSERT_TRUE(Ax(L"none") && Ax(L"mt"));
+    Ax(L"mt")->GetAxContainer()->ReleaseControl();
+    AxTestControl::Log().clear();
+    for (const wchar_t* name : {L"none", L"mt"}) {
+        DMAxContainerImpl* c = Ax(name)->GetAxContainer();
+        for (DWORD flags : {(DWORD)0, (DWORD)ACTIVATE_WINDOWLESS}) {
+            SCOPED_TRACE(Utf8(name) + " flags " + std::to_string(flags));
+            BOOL noRedraw = TRUE;
+            EXPECT_EQ(E_UNEXPECTED, static_cast<IOleInPlaceSiteWindowless*>(c)->OnInPlaceActivateEx(&noRedraw, flags));
+            EXPECT_TRUE(noRedraw);
+            EXPECT_FALSE(c->IsInPlaceActive());
+        }
+    }
+    EXPECT_EQ("", AxTestControl::LogFrom());
+}
+
 TEST_F(AxElementTest, DestroyingTheHostClosesTheControl)
 {
     DMHWnd* host = NewHost(Elem() + L"<window name=\"after\" pos=\"0,0,@5,@5\"/>");

@@ -330,7 +330,11 @@ HRESULT DMActiveXSite<T>::SyncExtent(int cx, int cy)
 template <class T>
 STDMETHODIMP DMActiveXSite<T>::OnInPlaceActivateEx(BOOL* pfNoRedraw, DWORD dwFlags)
 {
+    // No object to lock: no control was made, the multi-thread table could not give it, or
+    // the teardown has already let go of it and the control asks again while it is closed.
     DMSmartPtrT<IOleObject> ole(ControlOleObject());
+    if (!ole)
+        return E_UNEXPECTED;
     ::OleLockRunning(ole, TRUE, FALSE);
     if (pfNoRedraw)
         *pfNoRedraw = FALSE;
