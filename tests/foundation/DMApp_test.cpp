@@ -135,8 +135,16 @@ TEST_F(AppTest, RegistersTheTwoHostWindowClasses)
 
 TEST_F(AppTest, ResourcePackDefaultIsRecreatedOnlyForAnotherName)
 {
-    EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(0, 0, L"Recorder"));
     DMBase* before = Default(REGTYPE_RES);
+    // No block: nothing happens, though the name is a registered pack class.
+    DMRegHelperT<Recorder<REGTYPE_RES>> recorder;
+    ASSERT_EQ(DM_ECODE_OK, app->Register(recorder, true));
+    EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(0, 0, L"Recorder"));
+    DMString name;
+    EXPECT_EQ(DM_ECODE_OK, app->GetDefaultClass(name, REGTYPE_RES));
+    EXPECT_STREQ(L"DMResFolderImpl", name);
+    DMBase* untouched = Default(REGTYPE_RES);
+    EXPECT_EQ(before, untouched);
     int block = 0;
     WPARAM wp = reinterpret_cast<WPARAM>(&block);
     // Same name, same letter case: the object stays; the folder pack loads nothing.
@@ -152,7 +160,7 @@ TEST_F(AppTest, ResourcePackDefaultIsRecreatedOnlyForAnotherName)
     EXPECT_EQ(DM_ECODE_FAIL, app->LoadResourcePack(wp, 0, L"NoSuchPack"));
     DMBase* kept = Default(REGTYPE_RES);
     EXPECT_EQ(again, kept);
-    for (DMBase* obj : {before, same, again, kept})
+    for (DMBase* obj : {before, untouched, same, again, kept})
         obj->Release();
 }
 
