@@ -251,17 +251,44 @@ TEST_F(Decoder, WalkTimingWhenEveryDelayIsZero)
     EXPECT_EQ(DMIMG_LOOP_FOREVER, FromMemory(forever).loop);
 }
 
-// Truncated images, each ending at an inaccessible page: whatever the imaging component makes
-// of them, the fallback walk over the same block never reads past the end.
+// Truncated images, each ending at an inaccessible page. The imaging component decodes the
+// prefixes that end where a block ends (or just before an image's block terminator); every delay
+// is 0, so the fallback walk runs over the same block to its last byte, and the loop count shows
+// that it got there: the block's n, where the metadata says n + 1.
 TEST_F(Decoder, TruncatedGifsAreNotReadPastTheirEnd)
 {
-    Bytes full = GifBuilder().Header().Netscape(2).Image().Image().Image().PadTo(420).Image().Trailer().Data();
-    for (size_t len = 1; len <= full.size(); ++len) {
-        GuardedCopy copy(full, len);
+    const WORD kLoops = 2;
+    const size_t kPaddedSize = 420;   // with the trailer that PadTo leaves room for
+    GifBuilder gif;
+    gif.Header().Netscape(kLoops).Image().Image().Image().PadTo(kPaddedSize);
+    const size_t padded = gif.Data().size();
+    gif.Image();
+    const size_t lastImage = gif.Data().size();
+    const Bytes full = gif.Trailer().Data();
+    ASSERT_GT(padded, 380u) << "the walk must not refuse any of them";
+    struct Case
+    {
+        const char* what;
+        size_t length;
+        int frames;
+    };
+    const Case cases[] = {
+        {"ends with the padding", padded, 3},
+        // The walk drops that image; the imaging component keeps it.
+        {"the last image lacks its block terminator", lastImage - 1, 4},
+        {"no trailer", lastImage, 4},
+        {"whole", full.size(), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuardedCopy copy(full, c.length);
         ASSERT_TRUE(copy.Data());
         DMImgDecoderImpl d;
-        int r = d.LoadFromMemory(copy.Data(), (int)len);
-        EXPECT_TRUE(r == DM_ECODE_OK || r == DM_ECODE_FAIL) << len;
+        Loaded l = Inspect(d, d.LoadFromMemory(copy.Data(), (int)c.length));
+        EXPECT_EQ(DM_ECODE_OK, l.result);
+        EXPECT_EQ(c.frames, l.frames);
+        EXPECT_EQ(std::vector<int>(c.frames, 0), l.delays);
+        EXPECT_EQ(kLoops, l.loop);
     }
 }
 
