@@ -6,5 +6,5 @@
 #define IDI_LAUNCHER 101       // the windows' icon
 #define IDS_START_URL 103      // the login window's start page
 #define IDS_ENTRY_PREFIX 104   // the game-entry prefix
-#define IDS_TRUSTED_HOSTS 105  // hosts whose pages may enter the game through window.external
+#define IDS_TRUSTED_HOSTS 105  // origins whose pages may enter the game through window.external
                                // (empty: the hosts of the other two)

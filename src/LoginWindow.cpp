@@ -24,7 +24,7 @@ const wchar_t kShortcutName[] = L"\\Qorvane.lnk";
 const wchar_t kShortcutDescription[] = L"Qorvane";
 // Buffer sizes for reading the browser's address, in characters: the browser's own URL limit
 // first, larger ones only when the address did not fit.
-const int kPageUrlSizes[] = {TrustedHosts::kMaxUrlChars + 1, 1 << 16, 1 << 21};
+const int kPageUrlSizes[] = {TrustedOrigins::kMaxUrlChars + 1, 1 << 16, 1 << 21};
 
 wchar_t AsciiLower(wchar_t ch)
 {
@@ -50,9 +50,9 @@ void SetTrue(VARIANT* result)
 
 } // namespace
 
-LoginWindow::LoginWindow(const wchar_t* startUrl, const wchar_t* prefix, const wchar_t* trustedHosts)
+LoginWindow::LoginWindow(const wchar_t* startUrl, const wchar_t* prefix, const wchar_t* trusted)
     : m_closedByUser(0), m_startUrl(startUrl ? startUrl : L""), m_prefix(prefix ? prefix : L""),
-      m_trusted(trustedHosts, startUrl, prefix)
+      m_trusted(trusted, startUrl, prefix)
 {
 }
 
@@ -220,9 +220,9 @@ HRESULT LoginWindow::OnEnterGame(DUIWND, DISPID, const ExternalArgs& args, VARIA
     const VARIANT& arg = args[0];
     if (V_VT(&arg) != VT_BSTR || !V_BSTR(&arg) || iswblank(V_BSTR(&arg)[0]))
         return DISP_E_BADVARTYPE;
-    // Only a page of a trusted host may send the game window anywhere, and only to the web.
+    // Only a page of a trusted origin may send the game window anywhere, and only to the web.
     DMString url(V_BSTR(&arg));
-    if (!TrustedHosts::IsWebUrl(url) || !m_trusted.IsTrustedPage(GetPageUrl()))
+    if (!TrustedOrigins::IsWebUrl(url) || !m_trusted.IsTrustedPage(GetPageUrl()))
         return E_ACCESSDENIED;
     m_capturedUrl = url;
     if (result)

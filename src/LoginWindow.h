@@ -6,7 +6,7 @@
 #include "DMMsgMap.h"
 #include "DMStringT.h"
 #include "IDMWebEvent.h"
-#include "TrustedHosts.h"
+#include "TrustedOrigins.h"
 
 namespace DM {
 class IDUIWeb;
@@ -15,7 +15,7 @@ class IDUIWeb;
 // The login window: a fixed translucent window from the layout "dui_loginwnd" whose browser
 // area (a real-window browser element) shows the start page. The page enters the game by
 // navigating to a URL that begins with the game-entry prefix, or by calling
-// window.external.WEEnterGame (url) from a trusted host; the window then keeps the URL,
+// window.external.WEEnterGame (url) from a trusted origin; the window then keeps the URL,
 // cancels every later navigation and closes. Minimise and a confirmed close are reported to
 // the page through its function "nativeDataReport".
 class LoginWindow : public DM::DMHWnd, public DM::IDMWebEvent
@@ -44,9 +44,9 @@ public:
     typedef HRESULT (LoginWindow::*ExternalHandler)(DM::DUIWND hWnd, DISPID dispid, const ExternalArgs& args,
                                                     VARIANT* result);
 
-    // trustedHosts: the hosts whose pages may call WEEnterGame (see TrustedHosts); none
-    // trusts the hosts of the start page and the prefix.
-    LoginWindow(const wchar_t* startUrl, const wchar_t* prefix, const wchar_t* trustedHosts = nullptr);
+    // trusted: the origins and hosts whose pages may call WEEnterGame (see TrustedOrigins);
+    // none trusts the origins of the start page and the prefix.
+    LoginWindow(const wchar_t* startUrl, const wchar_t* prefix, const wchar_t* trusted = nullptr);
     ~LoginWindow() override;
     // What the base does, written where the complete type is known: GCC otherwise warns of a
     // delete through the reference-count base's address.
@@ -76,12 +76,12 @@ public:
     HRESULT Invoke(DM::DUIWND hWnd, DISPID dispid, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
 
-    // WEEnterGame (url): a web URL, called while the browser shows a page of a trusted host.
+    // WEEnterGame (url): a web URL, called while the browser shows a page of a trusted origin.
     HRESULT OnEnterGame(DM::DUIWND hWnd, DISPID dispid, const ExternalArgs& args, VARIANT* result);
 
     bool IsClosedByUser() const { return m_closedByUser != 0; }
     const DM::DMString& GetGameUrl() const { return m_capturedUrl; }
-    const TrustedHosts& GetTrustedHosts() const { return m_trusted; }
+    const TrustedOrigins& GetTrustedOrigins() const { return m_trusted; }
 
 private:
     DM::IDUIWeb* FindBrowser();
@@ -98,7 +98,7 @@ private:
     DM::DMString m_prefix;
     DM::DMMapT<DM::DMString, DISPID> m_externalNames;   // case-sensitive
     DM::DMMapT<DISPID, ExternalHandler> m_externalHandlers;
-    TrustedHosts m_trusted;
+    TrustedOrigins m_trusted;
 };
 
 // Writes the shortcut "Qorvane.lnk" to the executable on the desktop; false when it could not.

@@ -116,9 +116,9 @@ protected:
         return windows.back();
     }
     // Created and initialised as its run does, without the run.
-    LoginWindow* Opened(const wchar_t* trusted = nullptr)
+    LoginWindow* Opened(const wchar_t* trusted = nullptr, const wchar_t* start = kStart)
     {
-        LoginWindow* w = New(trusted);
+        LoginWindow* w = New(trusted, start);
         EXPECT_TRUE(w->Create(LoginWindow::kLayoutName));
         EXPECT_EQ(1, ::SendMessageW(w->m_hWnd, WM_INITDIALOG, 0, 0));
         FakeWeb::Calls().clear();
@@ -400,7 +400,7 @@ TEST_F(LoginTest, ExternalNameLookupIsExactAndUnknownCallsChangeNothing)
     EXPECT_FALSE(ClosePosted(w));
 }
 
-TEST_F(LoginTest, EnterGameNeedsAWebUrlAndAPageOfATrustedHost)
+TEST_F(LoginTest, EnterGameNeedsAWebUrlAndAPageOfATrustedOrigin)
 {
     // Reading the name as a property answers true and captures nothing, on any page; both
     // flags without arguments are such a read.
@@ -473,10 +473,17 @@ TEST_F(LoginTest, EnterGameNeedsAWebUrlAndAPageOfATrustedHost)
     EXPECT_STREQ(L"http://game.example.invalid/b", login->GetGameUrl());
 }
 
-TEST_F(LoginTest, TrustedHostsComeFromTheSettingWhenGiven)
+TEST_F(LoginTest, TrustedOriginsComeFromTheSettingWhenGiven)
 {
+    // Each bare host stands for both schemes on their default ports.
     LoginWindow* w = Opened(L"pages.example.org; Other.Example.NET");
-    EXPECT_EQ(2, w->GetTrustedHosts().GetHosts().GetCount());
+    const DMStringArray& origins = w->GetTrustedOrigins().GetOrigins();
+    std::vector<std::wstring> listed;
+    for (int i = 0; i < origins.GetCount(); i++)
+        listed.push_back(std::wstring(origins[i]));
+    EXPECT_EQ((std::vector<std::wstring>{L"https://pages.example.org:443", L"http://pages.example.org:80",
+                                         L"https://other.example.net:443", L"http://other.example.net:80"}),
+              listed);
     struct Case
     {
         const wchar_t* page;
@@ -488,6 +495,63 @@ TEST_F(LoginTest, TrustedHostsComeFromTheSettingWhenGiven)
         ExternalCall call;
         call.Str(L"http://game.example.invalid/");
         EXPECT_EQ(c.hr, call.Invoke(w)) << Utf8(c.page);
+    }
+}
+
+TEST_F(LoginTest, EnterGameTrustsThePageByItsOrigin)
+{
+    // Scheme, host and port as the platform's parser reads them; no setting trusts the
+    // origins of the start page and the prefix.
+    const wchar_t kHttpsStart[] = L"https://login.example.invalid/wd/wd-qorv/index.htm";
+    const wchar_t kWithJunk[] = L"http://login.example.com:99999;ftp://login.example.com, login.example.org";
+    struct Case
+    {
+        const char* what;
+        const wchar_t* entries;   // the setting; null: none
+        const wchar_t* start;
+        const wchar_t* page;      // the browser's top-level address
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"same origin", nullptr, kStart, L"http://login.example.invalid/other?x=1", true},
+        {"origin of the prefix", nullptr, kStart, L"http://GAME.example.invalid/", true},
+        {"default port written out", nullptr, kStart, L"http://login.example.invalid:80/", true},
+        {"other port", nullptr, kStart, L"http://login.example.invalid:8080/", false},
+        {"the https port over http", nullptr, kStart, L"http://login.example.invalid:443/", false},
+        {"other scheme", nullptr, kStart, L"https://login.example.invalid/", false},
+        {"http page of an https start page", nullptr, kHttpsStart, L"http://login.example.invalid/", false},
+        {"https default port written out", nullptr, kHttpsStart, L"https://login.example.invalid:443/", true},
+        {"user info naming the trusted host", nullptr, kStart, L"http://login.example.invalid@evil.example/", false},
+        {"user info naming the trusted origin", nullptr, kStart, L"http://login.example.invalid:80@evil.example/", false},
+        {"backslash before the user info", nullptr, kStart, L"http://evil.example\\@login.example.invalid/", false},
+        {"user info on the trusted origin", nullptr, kStart, L"http://user:pw@login.example.invalid/", true},
+        {"bare host over https", L"login.example.com", kStart, L"https://login.example.com/", true},
+        {"bare host over http, port written out", L"login.example.com", kStart, L"http://login.example.com:80/x", true},
+        {"bare host, other port", L"login.example.com", kStart, L"http://login.example.com:8080/", false},
+        {"bare host, the other scheme's port", L"login.example.com", kStart, L"https://login.example.com:80/", false},
+        {"bare host replaces the defaults", L"login.example.com", kStart, kTrustedPage, false},
+        {"bare host in capitals with a slash", L"LOGIN.Example.com/", kStart, L"https://login.example.com/", true},
+        {"bare host with a port", L"login.example.com:8080", kStart, L"https://login.example.com:8080/", true},
+        {"bare host with a port, default port", L"login.example.com:8080", kStart, L"http://login.example.com/", false},
+        {"https origin", L"https://login.example.com", kStart, L"https://login.example.com:443/", true},
+        {"https origin, http page", L"https://login.example.com", kStart, L"http://login.example.com/", false},
+        {"origin with a port", L"http://login.example.com:8080", kStart, L"http://login.example.com:8080/", true},
+        {"origin with a port, default port", L"http://login.example.com:8080", kStart, L"http://login.example.com/", false},
+        {"full url", L"HTTPS://Login.Example.com/wd/index.htm?x=1#top", kStart, L"https://login.example.com/", true},
+        {"bare IPv6 literal", L"[::1]", kStart, L"http://[0:0::1]/", true},
+        {"bare IPv6 literal, other port", L"[::1]", kStart, L"http://[::1]:8080/", false},
+        {"IPv6 origin with a port", L"http://[::1]:8080", kStart, L"http://[::1]:8080/x", true},
+        {"entry beside ones that do not parse", kWithJunk, kStart, L"http://login.example.org/", true},
+        {"entries that do not parse trust nothing", kWithJunk, kStart, L"http://login.example.com/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoginWindow* w = Opened(c.entries, c.start);
+        FakeWeb::PageUrl() = c.page;
+        ExternalCall call;
+        call.Str(L"http://game.example.invalid/");
+        EXPECT_EQ(c.trusted ? S_OK : E_ACCESSDENIED, call.Invoke(w));
+        EXPECT_STREQ(c.trusted ? L"http://game.example.invalid/" : L"", w->GetGameUrl());
     }
 }
 
@@ -659,21 +723,25 @@ TEST_F(LoginBrowserTest, APageEntersTheGameThroughTheExternalObjectAndFromScript
     EXPECT_STREQ(entry.c_str(), login->GetGameUrl());
 }
 
-TEST_F(LoginBrowserTest, APageOfAnUntrustedHostCannotEnterTheGame)
+TEST_F(LoginBrowserTest, APageOfAnUntrustedOriginCannotEnterTheGame)
 {
-    // Only pages of another host are trusted: the start page's own host is not.
-    LoginWindow* login = NewOnLoopback(L"login.example.org");
-    HRESULT scriptAnswer = S_OK;
-    int answer = RunWithSteps(login, {OnceStartPageFailed(login, [&](DUIRealIE*, DUIIE* inner) {
-        ASSERT_TRUE(inner);
-        std::wstring code = L"external.WEEnterGame('" + std::wstring(kLoopbackPrefix) + L"?sid=x');";
-        scriptAnswer = webtest::RunPageScript(inner->GetExternal(), code.c_str());
+    // Only pages of another host are trusted, or of the start page's host on its default
+    // ports: the start page's own origin is not.
+    for (const wchar_t* trusted : {L"login.example.org", L"127.0.0.1"}) {
+        SCOPED_TRACE(Utf8(trusted));
+        LoginWindow* login = NewOnLoopback(trusted);
+        HRESULT scriptAnswer = S_OK;
+        int answer = RunWithSteps(login, {OnceStartPageFailed(login, [&](DUIRealIE*, DUIIE* inner) {
+            ASSERT_TRUE(inner);
+            std::wstring code = L"external.WEEnterGame('" + std::wstring(kLoopbackPrefix) + L"?sid=x');";
+            scriptAnswer = webtest::RunPageScript(inner->GetExternal(), code.c_str());
+            EXPECT_STREQ(L"", login->GetGameUrl());
+            ::PostMessageW(login->m_hWnd, WM_CLOSE, 0, 0);
+        })});
+        EXPECT_TRUE(FAILED(scriptAnswer));
+        EXPECT_EQ(1, answer);
         EXPECT_STREQ(L"", login->GetGameUrl());
-        ::PostMessageW(login->m_hWnd, WM_CLOSE, 0, 0);
-    })});
-    EXPECT_TRUE(FAILED(scriptAnswer));
-    EXPECT_EQ(1, answer);
-    EXPECT_STREQ(L"", login->GetGameUrl());
+    }
 }
 
 // Without the skin pack's layout (MemRes holds none) the window would be blank: none stays.
