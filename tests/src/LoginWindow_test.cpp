@@ -519,6 +519,7 @@ TEST_F(LoginTest, EnterGameTrustsThePageByItsOrigin)
         {"other port", nullptr, kStart, L"http://login.example.invalid:8080/", false},
         {"the https port over http", nullptr, kStart, L"http://login.example.invalid:443/", false},
         {"other scheme", nullptr, kStart, L"https://login.example.invalid/", false},
+        {"host with a trailing dot", nullptr, kStart, L"http://login.example.invalid./", false},
         {"http page of an https start page", nullptr, kHttpsStart, L"http://login.example.invalid/", false},
         {"https default port written out", nullptr, kHttpsStart, L"https://login.example.invalid:443/", true},
         {"user info naming the trusted host", nullptr, kStart, L"http://login.example.invalid@evil.example/", false},
