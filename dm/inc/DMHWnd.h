@@ -85,6 +85,9 @@ public:
     // Renders what is pending and shows it; into a DC of the window only the rendered
     // rectangles are copied.
     void RenderAndPresent(HDC hdc);
+    // WM_PRINT: what is pending is rendered and shown as a paint would, and the caller's DC
+    // gets the whole client area every time, whether anything was pending or not.
+    void OnPrint(HDC hdc);
     virtual void DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly);
     int UpdateLayered(IDMCanvas* pCanvas, BYTE alpha, const RECT* lpDirty);
 
@@ -131,7 +134,7 @@ public:
     // ends the process through the unhandled-exception filter; none leaves the window procedure.
     BEGIN_MSG_MAP(DMHWnd)
         MSG_WM_PAINT(OnPaint)
-        MSG_WM_PRINT(RenderAndPresent)
+        MSG_WM_PRINT(OnPrint)
         MSG_WM_SIZE(OnSize)
         MSG_WM_GETMINMAXINFO(OnGetMinMaxInfo)
         MSG_WM_DESTROY(OnDestroy)
@@ -200,6 +203,9 @@ protected:
     // Renders what is pending and shows the rendered rectangles and lpUpdate (null: nothing
     // more); bRectOnly copies only those rectangles to the DC, else the whole client area.
     void RenderAndShow(HDC hdc, const RECT* lpUpdate, bool bRectOnly);
+    // DrawCanvasToDC's work: bLayered pushes the layered image (the DC is not used), else the
+    // canvas is copied into the DC.
+    void ShowCanvas(HDC hdc, const RECT* lpRect, bool bRectOnly, bool bLayered);
     // The back buffer changed in rc: the colour-adjusted copy must follow there.
     void MarkCanvasChanged(const RECT& rc);
 

@@ -1,6 +1,8 @@
 // Host windows presenting their paint engine's canvas: an opaque host blits the rendered tree
 // into the DC it is given, a translucent one pushes it as a layered image, and a colour
 // adjustment is applied to a copy while the paint canvas stays as rendered.
+#include <algorithm>
+
 #include "DMDrawImpl.h"
 #include "DMHWnd.h"
 #include "ScreenCapture.h"
@@ -111,4 +113,35 @@ TEST_F(HostPaint, TranslucentHostPushesALayeredImage)
     ASSERT_TRUE(host->GetCachedCanvas());
     EXPECT_EQ(0x80008000u, PixelOf(host->GetCachedCanvas(), 20, 15));   // premultiplied
     EXPECT_EQ(DM_ECODE_OK, host->UpdateLayered(host->GetCachedCanvas(), 255, nullptr));
+}
+
+// WM_PRINT hands the caller the whole client area as the host shows it, every time: also the
+// second one, when nothing is pending any more, and from a translucent host, whose own image
+// goes to the layered window.
+TEST_F(HostPaint, EveryPrintGetsTheWholeClientArea)
+{
+    const int kWidth = 60, kHeight = 50;
+    const DWORD kUntouched = 0x11111111;   // no layout's colour
+    for (const wchar_t* layout : {L"opaque", L"translucent"}) {
+        SCOPED_TRACE(Utf8(layout));
+        host = new DMHWnd;
+        HWND h = host->Create(layout, 0, 0, kWidth, kHeight);
+        ASSERT_TRUE(h);
+        for (int print = 1; print <= 2; ++print) {
+            DibDC out(kWidth, kHeight);
+            ASSERT_TRUE(out.bits);
+            std::fill(out.bits, out.bits + kWidth * kHeight, kUntouched);
+            ::SendMessageW(h, WM_PRINT, (WPARAM)out.dc, PRF_CLIENT);
+            ::GdiFlush();
+            EXPECT_FALSE(host->GetDraw()->IsPending());
+            IDMCanvas* shown = host->GetCachedCanvas();
+            ASSERT_TRUE(shown);
+            int differ = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    differ += out.At(x, y) != PixelOf(shown, x, y);
+            EXPECT_EQ(0, differ) << "print " << print;
+        }
+        host->DestroyWindow();
+    }
 }

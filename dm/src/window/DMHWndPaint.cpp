@@ -47,10 +47,27 @@ void DMHWnd::OnPaint(HDC hdc)
 
 void DMHWnd::RenderAndPresent(HDC hdc)
 {
-    // A DC of the window already shows the rest of the canvas; any other (a WM_PRINT) gets
-    // the whole client area.
+    // A DC of the window already shows the rest of the canvas; any other gets the whole client
+    // area with each rendered rectangle.
     bool bWindowDC = hdc && ::WindowFromDC(hdc) == m_hWnd;
     RenderAndShow(hdc, nullptr, bWindowDC);
+}
+
+void DMHWnd::OnPrint(HDC hdc)
+{
+    if (!m_pDraw)
+        return;
+    RECT rcClient;
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (IsOpaque()) {
+        // The rendered rectangles lie inside the client area: its one copy covers them.
+        RenderAndShow(hdc, &rcClient, true);
+        return;
+    }
+    // The layered image takes what is rendered; the caller's DC gets a plain copy.
+    RenderAndShow(nullptr, nullptr, false);
+    if (hdc)
+        ShowCanvas(hdc, &rcClient, false, false);
 }
 
 void DMHWnd::RenderAndShow(HDC hdc, const RECT* lpUpdate, bool bRectOnly)
@@ -99,6 +116,11 @@ void DMHWnd::MarkCanvasChanged(const RECT& rc)
 
 void DMHWnd::DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly)
 {
+    ShowCanvas(hdc, lpRect, bRectOnly, !IsOpaque());
+}
+
+void DMHWnd::ShowCanvas(HDC hdc, const RECT* lpRect, bool bRectOnly, bool bLayered)
+{
     RECT rcClient;
     ::GetClientRect(m_hWnd, &rcClient);
     if (!m_pDraw || ::IsRectEmpty(&rcClient) || !lpRect)
@@ -109,7 +131,7 @@ void DMHWnd::DrawCanvasToDC(HDC hdc, const RECT* lpRect, bool bRectOnly)
         return;
     IDMCanvas* canvas = m_pHostCanvas;
     HDC hdcCanvas = canvas->GetDC();
-    if (!IsOpaque()) {
+    if (bLayered) {
         UpdateLayered(canvas, m_pHWndXmlInfo->m_byAlpha, &r);
     } else {
         const RECT& rc = bRectOnly ? *lpRect : rcClient;
