@@ -333,6 +333,34 @@ TEST_F(HostTest, InitialisingAgainRetiresTheOldTooltip)
     EXPECT_EQ(2u, TestTip::Log().size());
 }
 
+// A host released while its window still exists gets no WM_DESTROY (the window goes on under
+// the default procedure); the thread's loop, which other hosts keep, must not keep its tooltip.
+TEST_F(HostTest, HostReleasedBeforeItsWindowTakesItsTooltipOutOfTheLoop)
+{
+    MemRes::Put(L"layout", L"tip", L"<dm regtip=\"testtip\"><root/></dm>");
+    DMSmartPtrT<DMHWnd> host(new DMHWnd);
+    HWND h = host->Create(L"tip");
+    ASSERT_TRUE(h);
+    ASSERT_EQ(1u, TestTip::Made().size());
+    TestTip* tip = TestTip::Made()[0];
+    tip->AddRef();   // kept to see whether the loop still calls it
+    DMMsgLoop* loop = host->GetMsgLoop();
+    ASSERT_TRUE(loop);
+    loop->AddRef();   // as another host of the thread would
+    host.Release();
+
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(std::vector<std::string>{"destroy"}, TestTip::Log());
+    MSG msg = {};
+    msg.message = WM_NULL;
+    loop->PreTranslateMessage(&msg);
+    EXPECT_EQ(0, tip->filtered);
+    EXPECT_FALSE(loop->RemoveMessageFilter(tip));
+    loop->Release();
+    tip->Release();
+    ::DestroyWindow(h);
+}
+
 TEST_F(HostTest, HitTestOfResizableHostAtFourAndFivePixels)
 {
     MemRes::Put(L"layout", L"r", L"<dm bresize=\"1\"><root/></dm>");

@@ -51,13 +51,14 @@ DMHWnd::DMHWnd()
 
 DMHWnd::~DMHWnd()
 {
-    // A host that never had a window, or whose window went without WM_DESTROY.
+    // A host that never had a window, or whose window went without WM_DESTROY: it leaves the
+    // pool's list, and its tooltip leaves the loop, which other hosts of the thread may keep.
     ForgetMainWindow();
+    ReleaseToolTip();
     if (m_pMsgLoop) {
         m_pMsgLoop->Release();
         m_pMsgLoop = nullptr;
     }
-    m_pToolTip.Release();
     if (m_pHWndXmlInfo) {
         m_pHWndXmlInfo->Release();
         m_pHWndXmlInfo = nullptr;
