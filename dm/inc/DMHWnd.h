@@ -18,6 +18,7 @@
 #include "DMSmartPtrT.h"
 #include "DUIDropTargetDispatch.h"
 #include "DUIWindow.h"
+#include "IDMAnimateOwner.h"
 #include "IDMContainer.h"
 #include "IDMDraw.h"
 #include "IDMToolTip.h"
@@ -44,7 +45,7 @@ protected:
     void OnPaint(HDC hdc);
 };
 
-class DMHWnd : public DMCWnd, public DMContainerImpl, public DUIWindow
+class DMHWnd : public DMCWnd, public DMContainerImpl, public DUIWindow, public IDMAnimateOwner
 {
     DMDECLARE_CLASS_NAME(DMHWnd, DUIWindow, L"hwnd", L"window", REGTYPE_WINDOW)
 public:
@@ -128,6 +129,12 @@ public:
     int GetTransId(DMString* pTransId) override;
     // The control under the mouse as the container tracks it; 0 for none.
     virtual DUIWND GetHoverWnd() { return m_hHover; }
+
+    // ---- the animation owner: animations play over the root; the host runs none itself ----
+    DUIWindow* GetOwnerWindow() override;
+    int OnAnimateStart(WPARAM wParam, LPARAM lParam) override;
+    int OnAnimateFrame(WPARAM wParam, LPARAM lParam) override;
+    int OnAnimateEnd(WPARAM wParam, LPARAM lParam) override;
 
     // ---- the window's map ----
     // Derived maps run their entries first and chain here. A C++ exception from a handler

@@ -361,6 +361,17 @@ TEST_F(HostTest, HostReleasedBeforeItsWindowTakesItsTooltipOutOfTheLoop)
     ::DestroyWindow(h);
 }
 
+// Animations play over the root control; the host runs none of its own.
+TEST_F(HostTest, AsAnimationOwnerTheHostAnswersItsRootAndSupportsNoMoment)
+{
+    RecordingHost* host = NewHost();
+    IDMAnimateOwner* owner = host;
+    EXPECT_EQ(static_cast<DUIWindow*>(host), owner->GetOwnerWindow());
+    EXPECT_EQ(DM_ECODE_NOTIMPL, owner->OnAnimateStart(0, 0));
+    EXPECT_EQ(DM_ECODE_NOTIMPL, owner->OnAnimateFrame(1, 2));
+    EXPECT_EQ(DM_ECODE_NOTIMPL, owner->OnAnimateEnd(0, 0));
+}
+
 TEST_F(HostTest, HitTestOfResizableHostAtFourAndFivePixels)
 {
     MemRes::Put(L"layout", L"r", L"<dm bresize=\"1\"><root/></dm>");

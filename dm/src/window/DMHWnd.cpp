@@ -299,6 +299,26 @@ void DMHWnd::AfterDestroy()
         ::PostQuitMessage(DMRUN_QUIT_CODE);
 }
 
+DUIWindow* DMHWnd::GetOwnerWindow()
+{
+    return this;
+}
+
+int DMHWnd::OnAnimateStart(WPARAM, LPARAM)
+{
+    return DM_ECODE_NOTIMPL;
+}
+
+int DMHWnd::OnAnimateFrame(WPARAM, LPARAM)
+{
+    return DM_ECODE_NOTIMPL;
+}
+
+int DMHWnd::OnAnimateEnd(WPARAM, LPARAM)
+{
+    return DM_ECODE_NOTIMPL;
+}
+
 int DMHWnd::SetCapture(DUIWND hDUIWnd, DUIWND* phOldDUIWnd)
 {
     // The window takes the capture even when the control cannot.
