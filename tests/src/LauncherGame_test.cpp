@@ -63,20 +63,11 @@ RECT MonitorRect(HWND hwnd, bool work)
     return work ? mi.rcWork : mi.rcMonitor;
 }
 
-// Presses and releases the left button count times at pt. A window shown or moved under the
-// pointer can make the X server report the pointer's earlier place after a move: the press
-// would land there, so the move is repeated until the pointer stays.
+// Presses and releases the left button count times at pt, once the pointer stays there (or
+// has had its tries).
 bool ClickAt(POINT pt, int count = 1)
 {
-    for (int i = 0; i < 20; ++i) {
-        if (!MouseMove(pt))
-            return false;
-        Sleep(30);
-        POINT now = {};
-        GetCursorPos(&now);
-        if (now.x == pt.x && now.y == pt.y)
-            break;
-    }
+    MouseMoveAndStay(pt);
     return Click(pt, MouseButton::Left, count);
 }
 

@@ -492,6 +492,38 @@ bool Click(POINT screen, MouseButton button, int count)
     return SendInputs(inputs);
 }
 
+bool MouseMoveAndStay(POINT screen)
+{
+    const int kTries = 20;
+    const DWORD kSettleMs = 30;
+    for (int i = 0; i < kTries; ++i) {
+        if (!MouseMove(screen))
+            return false;
+        Sleep(kSettleMs);
+        POINT now = {};
+        GetCursorPos(&now);
+        if (now.x == screen.x && now.y == screen.y)
+            return true;
+    }
+    return false;
+}
+
+bool Drag(POINT from, POINT to, int steps, DWORD stepMs, MouseButton button)
+{
+    if (steps < 1 || !MouseMoveAndStay(from) || !MouseDown(button))
+        return false;
+    // The press may start a loop of the target's own (a window move) that reads the moves.
+    Sleep(stepMs);
+    bool moved = true;
+    for (int i = 1; i <= steps && moved; ++i) {
+        POINT at = {from.x + MulDiv(to.x - from.x, i, steps), from.y + MulDiv(to.y - from.y, i, steps)};
+        moved = MouseMove(at);
+        Sleep(stepMs);
+    }
+    // Released in every case, so a failed drag leaves no button down.
+    return MouseUp(button) && moved;
+}
+
 // ---------------------------------------------------------------------------------------
 // The process
 

@@ -136,6 +136,13 @@ bool MouseDown(MouseButton button = MouseButton::Left);
 bool MouseUp(MouseButton button = MouseButton::Left);
 // Moves to the point, then presses and releases the button count times.
 bool Click(POINT screen, MouseButton button = MouseButton::Left, int count = 1);
+// Moves the cursor to the point until it stays there: a window shown or moved under the pointer
+// can make the X server report the pointer's earlier place after a move, and a press would
+// land there. False when it does not stay.
+bool MouseMoveAndStay(POINT screen);
+// A drag as a hand makes it: the cursor settles at from, the button goes down, the cursor moves
+// to to in steps absolute moves stepMs apart, and the button comes up there.
+bool Drag(POINT from, POINT to, int steps, DWORD stepMs, MouseButton button = MouseButton::Left);
 
 // ---------------------------------------------------------------------------------------
 // The process
