@@ -1,7 +1,7 @@
 // The launcher as a user meets it, run as the real executable: the login window with its
-// browser popup and desktop shortcut, minimise, the close popup, every way the process ends
-// without a game window, with its exit code and message box, and the game entry from the login
-// page to the game window.
+// browser popup and desktop shortcut, minimise, a drag that moves it, the close popup, every
+// way the process ends without a game window, with its exit code and message box, and the game
+// entry from the login page to the game window.
 // Arguments: the launcher, then the variants of LauncherFlowVariants.cmake in their order.
 #include <winsock2.h>
 
@@ -34,6 +34,13 @@ const POINT kOkButton = {21 + 45, 67 + 18};
 const SIZE kPopupSize = {254, 108};
 // The browser area of the login layout, in its client coordinates.
 const RECT kBrowserArea = {345, 182, 345 + 631, 182 + 445};
+// A point of the login window's background, a "bdrag" control where its skin is opaque, left of
+// the browser; a drag from there, at a hand's pace, and where the window starts.
+const POINT kBackground = {320, 150};
+const SIZE kDragBy = {150, 90};
+const int kDragSteps = 20;
+const DWORD kDragStepMs = 30;
+const POINT kDragStart = {100, 80};
 
 enum Variant { kRegFail, kNoStart, kNoPrefix, kNoLogin, kBadLogin, kNoGlobal, kNoGame, kBadGame, kVariantCount };
 
@@ -51,6 +58,20 @@ SIZE WindowSize(HWND hwnd)
     RECT rc = {};
     GetWindowRect(hwnd, &rc);
     return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+// Where the browser's popup lies over a login window whose top-left corner is at origin.
+RECT BrowserRectAt(POINT origin)
+{
+    RECT rc = kBrowserArea;
+    OffsetRect(&rc, origin.x, origin.y);
+    return rc;
+}
+
+// Polls until hwnd's window rectangle is expected; the last one seen in *seen.
+bool WaitForRect(HWND hwnd, const RECT& expected, RECT* seen)
+{
+    return WaitUntil([&] { return GetWindowRect(hwnd, seen) && EqualRect(seen, &expected); }, kWaitMs);
 }
 
 std::wstring DesktopShortcut()
@@ -204,6 +225,15 @@ protected:
         }, kWaitMs);
         return found;
     }
+    // The login window's browser popup, once shown.
+    static HWND WaitForBrowser(const Process& launcher)
+    {
+        WindowQuery q;
+        q.title = L"ie";
+        q.pid = launcher.Pid();
+        q.visibleOnly = true;
+        return WaitForWindow(q, kWaitMs);
+    }
     // The close popup: a visible window of the process titled like the login window.
     static HWND WaitForPopup(const Process& launcher, HWND login)
     {
@@ -290,21 +320,14 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsBrowserWritesTheShortcutAndEndsWith3
     // The icons are launcher_login_test's: Wine answers WM_GETICON from another process with none.
 
     // The browser's popup, owned by the window, lies over the browser area and follows moves.
-    WindowQuery q;
-    q.title = L"ie";
-    q.pid = launcher.Pid();
-    q.visibleOnly = true;
-    HWND browser = WaitForWindow(q, kWaitMs);
+    HWND browser = WaitForBrowser(launcher);
     ASSERT_TRUE(browser);
     EXPECT_EQ(login, GetWindow(browser, GW_OWNER));
     EXPECT_TRUE(GetWindow(browser, GW_CHILD)) << "no browser control in the popup";
     for (POINT to : {POINT{0, 0}, POINT{150, 90}}) {
         SetWindowPos(login, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT expected = {to.x + kBrowserArea.left, to.y + kBrowserArea.top, to.x + kBrowserArea.right,
-                         to.y + kBrowserArea.bottom};
         RECT rc = {};
-        EXPECT_TRUE(WaitUntil([&] { return GetWindowRect(browser, &rc) && EqualRect(&rc, &expected); }, kWaitMs))
-            << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+        EXPECT_TRUE(WaitForRect(browser, BrowserRectAt(to), &rc)) << Str(rc);
     }
 
     // The shortcut on the desktop points at the executable.
@@ -335,6 +358,32 @@ TEST_F(LauncherFlow, LoginWindowShowsWithItsBrowserWritesTheShortcutAndEndsWith3
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(browser) != FALSE; }, kWaitMs));
 
     // Closed through the system's command: neither a game entry nor a confirmed close.
+    PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(kExitNoResult, ExitCode(launcher));
+}
+
+// A user moves the login window by dragging its background: the window moves by exactly the
+// distance dragged, and the browser popup it owns follows.
+TEST_F(LauncherFlow, DraggingTheBackgroundMovesTheLoginWindowAndItsBrowser)
+{
+    Process launcher;
+    HWND login = StartLogin(launcher);
+    ASSERT_TRUE(login);
+    HWND browser = WaitForBrowser(launcher);
+    ASSERT_TRUE(browser);
+    SetWindowPos(login, nullptr, kDragStart.x, kDragStart.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rc = {};
+    ASSERT_TRUE(WaitForRect(browser, BrowserRectAt(kDragStart), &rc)) << Str(rc);
+
+    POINT from = {kDragStart.x + kBackground.x, kDragStart.y + kBackground.y};
+    POINT to = {from.x + kDragBy.cx, from.y + kDragBy.cy};
+    ASSERT_TRUE(Drag(from, to, kDragSteps, kDragStepMs));
+    const POINT moved = {kDragStart.x + kDragBy.cx, kDragStart.y + kDragBy.cy};
+    const RECT expected = {moved.x, moved.y, moved.x + kLoginSize.cx, moved.y + kLoginSize.cy};
+    ASSERT_TRUE(WaitForRect(login, expected, &rc)) << "the login window is at " << Str(rc);
+    EXPECT_TRUE(WaitForRect(browser, BrowserRectAt(moved), &rc)) << "the browser is at " << Str(rc);
+
+    MouseMove(POINT{1, 1});   // away from where the next test's windows open
     PostMessageW(login, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(kExitNoResult, ExitCode(launcher));
 }
