@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace DM;
 
@@ -34,6 +35,19 @@ private:
 int CountingTask::alive = 0;
 int CountingTask::runs = 0;
 DWORD CountingTask::ranOn = 0;
+
+// Records the messages that reach the default window procedure.
+class ProbeHandler : public DMUITaskHandler
+{
+public:
+    ProbeHandler() : DMUITaskHandler(GetCurrentThreadId()) {}
+    LRESULT DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        defaulted.push_back(uMsg);
+        return DMUITaskHandler::DefWindowProc(uMsg, wParam, lParam);
+    }
+    std::vector<UINT> defaulted;
+};
 
 bool IsMessageOnlyWindow(HWND hWnd)
 {
@@ -143,13 +157,28 @@ TEST_F(TaskRunnerTest, TaskMessagesRunTheTaskAndReleaseIt)
     ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
     HWND hWnd = runner->GetUITaskWindow();
 
-    EXPECT_EQ(0, SendMessageW(hWnd, DMUITaskHandler::kTaskMsg, 0, 0)); // no task: nothing happens
     for (UINT msg : {DMUITaskHandler::kTaskMsg, DMUITaskHandler::kMethodTaskMsg}) {
         SendMessageW(hWnd, msg, (WPARAM) new CountingTask, 0);
     }
     EXPECT_EQ(2, CountingTask::runs);
     EXPECT_EQ(0, CountingTask::alive);
     EXPECT_TRUE(IsWindow(hWnd));
+}
+
+TEST_F(TaskRunnerTest, TaskMessagesStopAtTheHandler)
+{
+    ProbeHandler* probe = new ProbeHandler;
+    ASSERT_TRUE(probe->CreateWindowEx(DMAppData::getSingletonPtr()->GetClassAtom(false), nullptr, 0, 0, 0, 0, 1, 1,
+                                      HWND_MESSAGE, nullptr));
+    const UINT kOtherMsg = WM_APP + 1;
+    probe->defaulted.clear();
+    // Without a task the message is handled all the same: nothing runs, nothing is defaulted.
+    EXPECT_EQ(0, SendMessageW(*probe, DMUITaskHandler::kTaskMsg, 0, 0));
+    EXPECT_EQ(0, SendMessageW(*probe, DMUITaskHandler::kMethodTaskMsg, (WPARAM) new CountingTask, 0));
+    SendMessageW(*probe, kOtherMsg, 0, 0);
+    EXPECT_EQ(std::vector<UINT>{kOtherMsg}, probe->defaulted);
+    EXPECT_EQ(1, CountingTask::runs);
+    DMUITaskHandler::Destroy(probe);
 }
 
 TEST_F(TaskRunnerTest, PostTask)
