@@ -25,8 +25,11 @@ public:
     // class; null when the window cannot be made.
     static DMUITaskHandler* New(DWORD dwOwnerThreadId);
     // Destroys the window and deletes the handler. From a thread other than the window's, the
-    // window is closed through its queue and the handler is deleted only once it is gone.
+    // window is closed through its queue and the handler is deleted once it is gone, or at once
+    // when the window's thread has ended (its windows went with it, without a final message).
     static void Destroy(DMUITaskHandler* pHandler);
+    // Handlers made and not yet deleted, in the whole process.
+    static LONG GetLiveCount();
 
     BEGIN_MSG_MAP(DMUITaskHandler)
         MESSAGE_HANDLER(m_uTaskMsg, OnTaskMessage)
@@ -49,9 +52,14 @@ protected:
     DWORD m_dwOwnerThreadId;
 
 private:
+    // Closes the window of another thread and lets the handler go with its final message.
+    static void CloseFromOtherThread(DMUITaskHandler* pHandler);
+
     enum { kAlive = 0, kHandedOver = 1, kGone = 2 };
-    LONG m_lState;   // kHandedOver: the final message deletes the handler
-    HANDLE m_hGone;  // set by the final message of a handed-over handler, then closed
+    LONG m_lState;             // kHandedOver: the final message deletes the handler
+    HANDLE m_hGone;            // set by the final message of a handed-over handler, then closed
+    DWORD m_dwWindowThreadId;  // the thread that made the window
+    HANDLE m_hWindowThread;    // that thread, to see whether it has ended
 };
 
 class DMTaskRunnerImpl : public IDMTaskRunner

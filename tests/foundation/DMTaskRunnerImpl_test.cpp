@@ -2,6 +2,7 @@
 
 #include "DMApp.h"
 #include "DMTaskRunnerImpl.h"
+#include "WinTool.h"
 
 #include <atomic>
 #include <functional>
@@ -83,6 +84,7 @@ class TaskRunnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        liveHandlers = DMUITaskHandler::GetLiveCount(); // the engine data makes one of its own
         app = new DMApp(GetModuleHandleW(nullptr));
         runner = new DMTaskRunnerImpl;
         CountingTask::alive = CountingTask::runs = 0;
@@ -95,9 +97,11 @@ protected:
         Pump();
         delete app;
         EXPECT_EQ(0, CountingTask::alive);
+        EXPECT_EQ(liveHandlers, DMUITaskHandler::GetLiveCount());
     }
     DMApp* app = nullptr;
     DMTaskRunnerImpl* runner = nullptr;
+    LONG liveHandlers = 0;
 };
 
 TEST_F(TaskRunnerTest, Identity)
@@ -204,6 +208,50 @@ TEST_F(TaskRunnerTest, PostTask)
     Pump();
     EXPECT_EQ(2, CountingTask::runs);
     EXPECT_EQ(GetCurrentThreadId(), CountingTask::ranOn);
+}
+
+// The system removes the windows of a thread that ends, without a final message.
+TEST_F(TaskRunnerTest, ShutdownAfterTheWindowThreadEndedDeletesTheHandler)
+{
+    const LONG live = DMUITaskHandler::GetLiveCount();
+    HWND hWnd = nullptr;
+    std::thread([&] {
+        if (runner->BindToUiThread(GetCurrentThreadId()) == DM_ECODE_OK)
+            hWnd = runner->GetUITaskWindow();
+    }).join();
+    ASSERT_TRUE(hWnd);
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(live + 1, DMUITaskHandler::GetLiveCount());
+
+    EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
+    EXPECT_EQ(nullptr, runner->GetUITaskWindow());
+    EXPECT_EQ(live, DMUITaskHandler::GetLiveCount());
+}
+
+TEST_F(TaskRunnerTest, WindowThreadEndingWithItsCloseUntakenLetsTheHandlerGo)
+{
+    const LONG live = DMUITaskHandler::GetLiveCount();
+    const DWORD kPollMs = 10;
+    const int kMaxPolls = 500; // the thread gives up rather than hang the test
+    std::atomic<HWND> hWnd(nullptr);
+    std::thread owner([&] {
+        if (runner->BindToUiThread(GetCurrentThreadId()) != DM_ECODE_OK)
+            return;
+        HWND hTaskWnd = runner->GetUITaskWindow();
+        hWnd = hTaskWnd;
+        // Ends once the close is queued, without taking it.
+        MSG msg;
+        for (int i = 0; i < kMaxPolls && !PeekMessageW(&msg, hTaskWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE); ++i)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_POSTMESSAGE);
+    });
+    if (!wintool::WaitUntil([&] { return hWnd.load() != nullptr; }, kMaxPolls * kPollMs)) {
+        owner.join();
+        FAIL() << "no task window";
+    }
+    EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
+    owner.join();
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(live, DMUITaskHandler::GetLiveCount());
 }
 
 TEST_F(TaskRunnerTest, TasksStillQueuedAtShutdownAreReleasedUnrun)

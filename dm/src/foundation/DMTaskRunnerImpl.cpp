@@ -23,18 +23,44 @@ void RunAndRelease(IDMTask* pTask)
     pTask->Run();
 }
 
+LONG volatile g_lLiveHandlers = 0;
+
+// A handle of this process's own to the same object, or null.
+HANDLE DuplicateOwnHandle(HANDLE h)
+{
+    HANDLE hCopy = nullptr;
+    if (!h || !::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &hCopy, 0, FALSE,
+                                 DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return hCopy;
+}
+
+void CloseIfSet(HANDLE h)
+{
+    if (h)
+        ::CloseHandle(h);
+}
+
 } // namespace
 
 DMUITaskHandler::DMUITaskHandler(DWORD dwOwnerThreadId)
     : m_uTaskMsg(kTaskMsg), m_uMethodTaskMsg(kMethodTaskMsg), m_dwOwnerThreadId(dwOwnerThreadId),
-      m_lState(kAlive), m_hGone(nullptr)
+      m_lState(kAlive), m_hGone(nullptr), m_dwWindowThreadId(::GetCurrentThreadId()),
+      m_hWindowThread(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId()))
 {
+    ::InterlockedIncrement(&g_lLiveHandlers);
 }
 
 DMUITaskHandler::~DMUITaskHandler()
 {
-    if (m_hGone)
-        CloseHandle(m_hGone);
+    CloseIfSet(m_hGone);
+    CloseIfSet(m_hWindowThread);
+    ::InterlockedDecrement(&g_lLiveHandlers);
+}
+
+LONG DMUITaskHandler::GetLiveCount()
+{
+    return g_lLiveHandlers;
 }
 
 DMUITaskHandler* DMUITaskHandler::New(DWORD dwOwnerThreadId)
@@ -59,40 +85,48 @@ void DMUITaskHandler::Destroy(DMUITaskHandler* pHandler)
 {
     if (!pHandler)
         return;
-    HWND hWnd = pHandler->m_hWnd;
-    if (hWnd && ::IsWindow(hWnd)) {
-        // The thread that made the window, which may differ from the recorded owner.
-        DWORD dwWindowThread = ::GetWindowThreadProcessId(hWnd, nullptr);
-        if (dwWindowThread == ::GetCurrentThreadId()) {
-            ::DestroyWindow(hWnd);
-        } else {
-            // The window can only be destroyed on its own thread, which may be busy: hand the
-            // deletion over to its final message, then give it a moment.
-            HANDLE hGone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-            HANDLE hWait = nullptr;
-            if (hGone
-                && !::DuplicateHandle(::GetCurrentProcess(), hGone, ::GetCurrentProcess(), &hWait, 0, FALSE,
-                                      DUPLICATE_SAME_ACCESS))
-                hWait = nullptr;
-            pHandler->m_hGone = hGone;
-            if (::InterlockedCompareExchange(&pHandler->m_lState, kHandedOver, kAlive) == kAlive) {
-                // From here on the handler belongs to its window's thread.
-                ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
-                if (hWait) {
-                    ::WaitForSingleObject(hWait, kCloseWaitMs);
-                    ::CloseHandle(hWait);
-                }
-                return;
-            }
-            if (hWait)
-                ::CloseHandle(hWait);
-        }
+    if (pHandler->m_dwWindowThreadId != ::GetCurrentThreadId()) {
+        CloseFromOtherThread(pHandler);
+        return;
     }
-    // The window is gone unless its final message waits for an outer message of the window to
-    // return (a task that shuts the runner down); then that final message deletes the handler.
+    HWND hWnd = pHandler->m_hWnd;
+    if (hWnd && ::IsWindow(hWnd))
+        ::DestroyWindow(hWnd);
+    // The window is gone and its final message has run, unless that message waits for an outer
+    // message of the window to return (a task that shuts the runner down): then it deletes the
+    // handler.
     if (::InterlockedCompareExchange(&pHandler->m_lState, kHandedOver, kAlive) == kAlive)
         return;
     delete pHandler;
+}
+
+void DMUITaskHandler::CloseFromOtherThread(DMUITaskHandler* pHandler)
+{
+    // The handler, and the handles it owns, may go at any moment once it is handed over: the
+    // wait is on copies.
+    HANDLE hGone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE waits[2] = {DuplicateOwnHandle(hGone), DuplicateOwnHandle(pHandler->m_hWindowThread)};
+    HWND hWnd = pHandler->m_hWnd;
+    pHandler->m_hGone = hGone;
+    if (::InterlockedCompareExchange(&pHandler->m_lState, kHandedOver, kAlive) != kAlive) {
+        // The final message has run already.
+        delete pHandler;
+    } else {
+        // The window can only be destroyed on its own thread, which may be busy: its final
+        // message deletes the handler. Posting fails when the window went with its thread.
+        if (hWnd)
+            ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
+        // A thread that ends first, its close untaken, drops its windows without a final
+        // message: nothing else would delete the handler then. The gone event comes first, so
+        // a thread that deleted the handler before it ended is never taken for one that did not.
+        if (waits[0]) {
+            DWORD dwCount = waits[1] ? 2 : 1;
+            if (::WaitForMultipleObjects(dwCount, waits, FALSE, kCloseWaitMs) == WAIT_OBJECT_0 + 1)
+                delete pHandler;
+        }
+    }
+    CloseIfSet(waits[0]);
+    CloseIfSet(waits[1]);
 }
 
 LRESULT DMUITaskHandler::OnTaskMessage(UINT, WPARAM wParam, LPARAM)
