@@ -31,6 +31,10 @@ public:
     // Handlers made and not yet deleted, in the whole process.
     static LONG GetLiveCount();
 
+    // Queues a task message for the window, from any thread; false once the window is being
+    // destroyed (its queue has been drained then) or has gone, and the task is not queued.
+    bool PostTask(IDMTask* pTask);
+
     BEGIN_MSG_MAP(DMUITaskHandler)
         MESSAGE_HANDLER(m_uTaskMsg, OnTaskMessage)
         MESSAGE_HANDLER(m_uMethodTaskMsg, OnTaskMessage)
@@ -43,7 +47,7 @@ protected:
     ~DMUITaskHandler() override;
 
     LRESULT OnTaskMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    // Releases the tasks still queued, unrun; the default procedure follows.
+    // Stops taking tasks and releases those still queued, unrun; the default procedure follows.
     void OnDestroy();
     void OnFinalMessage(HWND hWnd) override;
 
@@ -60,6 +64,8 @@ private:
     HANDLE m_hGone;            // set by the final message of a handed-over handler, then closed
     DWORD m_dwWindowThreadId;  // the thread that made the window
     HANDLE m_hWindowThread;    // that thread, to see whether it has ended
+    CRITICAL_SECTION m_postLock;
+    bool m_bAccepting;         // under m_postLock: from creation until the window's WM_DESTROY
 };
 
 class DMTaskRunnerImpl : public IDMTaskRunner
@@ -85,7 +91,11 @@ public:
     HWND GetUITaskWindow() const;
 
 private:
+    // Guards the handler pointer and the flag: tasks are posted from any thread, while binding
+    // and shutting down may run on another.
+    mutable CRITICAL_SECTION m_lock;
     DMUITaskHandler* m_pUITaskHandler; // owned
+    bool m_bShutDown;                  // from a shutdown until the next binding
 };
 
 } // namespace DM

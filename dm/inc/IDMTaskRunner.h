@@ -42,7 +42,9 @@ public:
     virtual int AddEventSlot(int iType, const wchar_t* lpszName, IDMEventDelegate* pDelegate, int iGroup) = 0;
     virtual int FireEventWithBundle(const wchar_t* lpszName, IDMEventBundle* pBundle) = 0;
     virtual int FireEvent(const wchar_t* lpszName) = 0;
-    // On success (0) the runner takes over the caller's reference of pTask.
+    // On success (0) the runner takes over the caller's reference of pTask. So it does for a UI
+    // task refused once the runner has been bound (its window going or gone, or shut down):
+    // that task is released. Other refusals leave the reference with the caller.
     virtual int PostTask(int iType, IDMTask* pTask) = 0;
 };
 

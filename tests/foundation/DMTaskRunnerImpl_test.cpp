@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,23 @@ private:
 int CountingTask::alive = 0;
 int CountingTask::runs = 0;
 DWORD CountingTask::ranOn = 0;
+
+// Stays in memory after its last release, so that a test can tell how often it was run and
+// released, from any thread.
+class TrackedTask : public IDMTask
+{
+public:
+    void Run() override
+    {
+        ++runs;
+        ++ranTotal;
+    }
+    void OnFinalRelease() override { ++finalReleases; }
+    std::atomic<int> runs{0};
+    std::atomic<int> finalReleases{0};
+    static std::atomic<int> ranTotal;
+};
+std::atomic<int> TrackedTask::ranTotal{0};
 
 // Records the messages that reach the default window procedure.
 class ProbeHandler : public DMUITaskHandler
@@ -69,14 +87,19 @@ void Pump()
     }
 }
 
-// Pumps this thread's messages until done is set.
-void PumpUntil(const std::atomic<bool>& done)
+// Dispatches this thread's messages one at a time until done answers true, also while another
+// thread keeps the queue full.
+void PumpUntil(const std::function<bool()>& done)
 {
-    while (!done) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        Pump();
+    MSG msg;
+    while (!done()) {
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
     }
-    Pump();
 }
 
 class TaskRunnerTest : public ::testing::Test
@@ -208,6 +231,79 @@ TEST_F(TaskRunnerTest, PostTask)
     Pump();
     EXPECT_EQ(2, CountingTask::runs);
     EXPECT_EQ(GetCurrentThreadId(), CountingTask::ranOn);
+
+    // Once shut down, a UI task is refused and released.
+    runner->ShutdownEvents();
+    EXPECT_EQ(DM_ECODE_FAIL, runner->PostTask(DMTASK_UI, new CountingTask));
+    EXPECT_EQ(0, CountingTask::alive);
+    EXPECT_EQ(2, CountingTask::runs);
+}
+
+// Posts a UI task through the runner when the runner's window gets its last message: its queue
+// has been drained by then, but its handle is still valid.
+struct PostAtLastMessage {
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* cwp = (const CWPSTRUCT*)lParam;
+        if (nCode == HC_ACTION && cwp->hwnd == target && cwp->message == WM_NCDESTROY)
+            result = runner->PostTask(DMTASK_UI, new CountingTask);
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+    static DMTaskRunnerImpl* runner;
+    static HWND target;
+    static int result;
+};
+DMTaskRunnerImpl* PostAtLastMessage::runner = nullptr;
+HWND PostAtLastMessage::target = nullptr;
+int PostAtLastMessage::result = -1;
+
+TEST_F(TaskRunnerTest, TaskPostedAfterTheDrainIsRefusedAndReleased)
+{
+    ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
+    PostAtLastMessage::runner = runner;
+    PostAtLastMessage::target = runner->GetUITaskWindow();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, PostAtLastMessage::Hook, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    // Destroyed as a task of its own thread might do it, not through the runner.
+    DestroyWindow(PostAtLastMessage::target);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(DM_ECODE_FAIL, PostAtLastMessage::result);
+    EXPECT_EQ(0, CountingTask::alive);
+    EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
+}
+
+TEST_F(TaskRunnerTest, PostsRacingAShutdownAreEachRunOrReleasedOnce)
+{
+    const int kRounds = 10;
+    const int kRunsBeforeShutdown = 20;
+    const int kRefusalsToStop = 20;
+    const size_t kMaxTasks = 200000; // a poster that is never refused stops all the same
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_EQ(DM_ECODE_OK, runner->BindToUiThread(GetCurrentThreadId()));
+        TrackedTask::ranTotal = 0;
+        std::vector<std::unique_ptr<TrackedTask>> tasks;
+        int refused = 0;
+        std::thread poster([&] {
+            while (refused < kRefusalsToStop && tasks.size() < kMaxTasks) {
+                tasks.emplace_back(new TrackedTask);
+                if (runner->PostTask(DMTASK_UI, tasks.back().get()) != DM_ECODE_OK)
+                    ++refused;
+            }
+        });
+        PumpUntil([&] { return TrackedTask::ranTotal >= kRunsBeforeShutdown; });
+        EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
+        poster.join();
+        Pump();
+
+        EXPECT_EQ(kRefusalsToStop, refused) << "round " << round;
+        int wrong = 0;
+        for (const auto& task : tasks) {
+            if (task->GetRefCount() != 0 || task->finalReleases != 1 || task->runs > 1)
+                ++wrong;
+        }
+        EXPECT_EQ(0, wrong) << "round " << round << " of " << tasks.size() << " tasks";
+    }
+    EXPECT_TRUE(wintool::AllHeapsValid());
 }
 
 // The system removes the windows of a thread that ends, without a final message.
@@ -222,6 +318,10 @@ TEST_F(TaskRunnerTest, ShutdownAfterTheWindowThreadEndedDeletesTheHandler)
     ASSERT_TRUE(hWnd);
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(live + 1, DMUITaskHandler::GetLiveCount());
+
+    // Nowhere to run a task any more.
+    EXPECT_EQ(DM_ECODE_FAIL, runner->PostTask(DMTASK_UI, new CountingTask));
+    EXPECT_EQ(0, CountingTask::alive);
 
     EXPECT_EQ(DM_ECODE_OK, runner->ShutdownEvents());
     EXPECT_EQ(nullptr, runner->GetUITaskWindow());
@@ -286,7 +386,8 @@ TEST_F(TaskRunnerTest, ShutdownFromAnotherThreadWhileTheWindowThreadPumps)
         result = runner->ShutdownEvents();
         done = true;
     });
-    PumpUntil(done);
+    PumpUntil([&] { return done.load(); });
+    Pump();
     t.join();
     EXPECT_EQ(DM_ECODE_OK, result);
     EXPECT_FALSE(IsWindow(hWnd));

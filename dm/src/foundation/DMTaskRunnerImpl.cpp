@@ -1,6 +1,7 @@
 #include "DMTaskRunnerImpl.h"
 
 #include "DMAppData.h"
+#include "DMLockGuard.h"
 
 #include <new>
 
@@ -46,8 +47,9 @@ void CloseIfSet(HANDLE h)
 DMUITaskHandler::DMUITaskHandler(DWORD dwOwnerThreadId)
     : m_uTaskMsg(kTaskMsg), m_uMethodTaskMsg(kMethodTaskMsg), m_dwOwnerThreadId(dwOwnerThreadId),
       m_lState(kAlive), m_hGone(nullptr), m_dwWindowThreadId(::GetCurrentThreadId()),
-      m_hWindowThread(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId()))
+      m_hWindowThread(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId())), m_bAccepting(false)
 {
+    ::InitializeCriticalSection(&m_postLock);
     ::InterlockedIncrement(&g_lLiveHandlers);
 }
 
@@ -55,6 +57,7 @@ DMUITaskHandler::~DMUITaskHandler()
 {
     CloseIfSet(m_hGone);
     CloseIfSet(m_hWindowThread);
+    ::DeleteCriticalSection(&m_postLock);
     ::InterlockedDecrement(&g_lLiveHandlers);
 }
 
@@ -78,6 +81,7 @@ DMUITaskHandler* DMUITaskHandler::New(DWORD dwOwnerThreadId)
         delete pHandler;
         return nullptr;
     }
+    pHandler->m_bAccepting = true;
     return pHandler;
 }
 
@@ -129,6 +133,12 @@ void DMUITaskHandler::CloseFromOtherThread(DMUITaskHandler* pHandler)
     CloseIfSet(waits[1]);
 }
 
+bool DMUITaskHandler::PostTask(IDMTask* pTask)
+{
+    DMLockGuard guard(m_postLock);
+    return m_bAccepting && ::PostMessageW(m_hWnd, m_uTaskMsg, (WPARAM)pTask, 0);
+}
+
 LRESULT DMUITaskHandler::OnTaskMessage(UINT, WPARAM wParam, LPARAM)
 {
     IDMTask* pTask = (IDMTask*)wParam;
@@ -139,7 +149,12 @@ LRESULT DMUITaskHandler::OnTaskMessage(UINT, WPARAM wParam, LPARAM)
 
 void DMUITaskHandler::OnDestroy()
 {
-    // Tasks still queued would be dropped with the window: they are released unrun.
+    // Tasks still queued would be dropped with the window: they are released unrun. No task
+    // is queued after the drain.
+    {
+        DMLockGuard guard(m_postLock);
+        m_bAccepting = false;
+    }
     MSG msg;
     while (::PeekMessageW(&msg, m_hWnd, m_uTaskMsg, m_uTaskMsg, PM_REMOVE)
            || ::PeekMessageW(&msg, m_hWnd, m_uMethodTaskMsg, m_uMethodTaskMsg, PM_REMOVE)) {
@@ -159,35 +174,50 @@ void DMUITaskHandler::OnFinalMessage(HWND hWnd)
     }
 }
 
-DMTaskRunnerImpl::DMTaskRunnerImpl() : m_pUITaskHandler(nullptr) {}
+DMTaskRunnerImpl::DMTaskRunnerImpl() : m_pUITaskHandler(nullptr), m_bShutDown(false)
+{
+    ::InitializeCriticalSection(&m_lock);
+}
 
 DMTaskRunnerImpl::~DMTaskRunnerImpl()
 {
-    DMUITaskHandler* pHandler = m_pUITaskHandler;
-    m_pUITaskHandler = nullptr;
-    DMUITaskHandler::Destroy(pHandler);
+    ShutdownEvents();
+    ::DeleteCriticalSection(&m_lock);
 }
 
 int DMTaskRunnerImpl::BindToUiThread(DWORD dwThreadId)
 {
     if (!dwThreadId)
         return DM_ECODE_FAIL;
+    DMLockGuard guard(m_lock);
     if (m_pUITaskHandler)
         return DM_ECODE_OK;
     m_pUITaskHandler = DMUITaskHandler::New(dwThreadId);
-    return m_pUITaskHandler ? DM_ECODE_OK : DM_ECODE_FAIL;
+    if (!m_pUITaskHandler)
+        return DM_ECODE_FAIL;
+    m_bShutDown = false;
+    return DM_ECODE_OK;
 }
 
 int DMTaskRunnerImpl::ShutdownEvents()
 {
-    DMUITaskHandler* pHandler = m_pUITaskHandler;
-    m_pUITaskHandler = nullptr;
+    DMUITaskHandler* pHandler = nullptr;
+    {
+        // From here on posts are refused; those already made are in the window's queue.
+        DMLockGuard guard(m_lock);
+        pHandler = m_pUITaskHandler;
+        m_pUITaskHandler = nullptr;
+        m_bShutDown = true;
+    }
+    // Outside the lock: posts meanwhile fail at once instead of waiting for another thread's
+    // window to close.
     DMUITaskHandler::Destroy(pHandler);
     return DM_ECODE_OK;
 }
 
 HWND DMTaskRunnerImpl::GetUITaskWindow() const
 {
+    DMLockGuard guard(m_lock);
     return m_pUITaskHandler ? m_pUITaskHandler->m_hWnd : nullptr;
 }
 
@@ -229,10 +259,19 @@ int DMTaskRunnerImpl::PostTask(int iType, IDMTask* pTask)
         RunAndRelease(pTask);
         return DM_ECODE_OK;
     case DMTASK_UI: {
-        HWND hWnd = GetUITaskWindow();
-        if (!hWnd || !::PostMessageW(hWnd, DMUITaskHandler::kTaskMsg, (WPARAM)pTask, 0))
-            return DM_ECODE_FAIL;
-        return DM_ECODE_OK;
+        bool bRelease = false;
+        {
+            DMLockGuard guard(m_lock);
+            if (m_pUITaskHandler && m_pUITaskHandler->PostTask(pTask))
+                return DM_ECODE_OK;
+            // Once bound, a task that cannot be queued is the runner's to let go of: the caller
+            // cannot tell a window that is going from one that has gone.
+            bRelease = m_pUITaskHandler || m_bShutDown;
+        }
+        // Outside the lock: releasing may run any code.
+        if (bRelease)
+            pTask->Release();
+        return DM_ECODE_FAIL;
     }
     default:
         return DM_ECODE_NOTIMPL; // no worker thread in this toolkit
