@@ -1,6 +1,9 @@
 // The "pos" layout: the rectangles that "pos" and "possize" give inside a parent (the shipped
 // layouts' own strings among them), parsing and its failures, the value bounds, the empty
-// rectangle rule, and the placement of sibling trees over several passes.
+// rectangle rule, and the placement of sibling trees over several passes, with a reference
+// cycle in a real host window.
+#include "DMDrawImpl.h"
+#include "ScreenCapture.h"
 #include "WindowTestApp.h"
 
 using namespace wintest;
@@ -27,6 +30,7 @@ const RECT kLogin = {0, 0, 1092, 762};
 const RECT kPopup = {0, 0, 254, 108};
 const RECT k100 = {0, 0, 100, 100};
 const RECT kWide = {0, 0, 1000, 200};
+const std::string kUnplaced = Str(POS_INIT, POS_INIT, POS_INIT, POS_INIT);
 
 } // namespace
 
@@ -151,7 +155,7 @@ TEST_F(Layout, ParsingAnswersAndKeepsTextItemsAndSizeFlags)
     // Without a parent rectangle and without a parent nothing can be placed.
     RECT out;
     EXPECT_EQ(DM_ECODE_FAIL, bare->CalcPosRect(nullptr, &out));
-    EXPECT_EQ(Str(POS_INIT, POS_INIT, POS_INIT, POS_INIT), Str(out));
+    EXPECT_EQ(kUnplaced, Str(out));
     EXPECT_EQ(DM_ECODE_OK, bare->CalcPosRect(&k100, &out));
     EXPECT_EQ(Str(k100), Str(out));
 }
@@ -197,10 +201,12 @@ TEST_F(Layout, MutualReferencesStayUnplacedWithoutFinishedEvent)
     host.invalidations.clear();
     EXPECT_EQ(DM_ECODE_FAIL, root->LayoutChildren());
     EXPECT_TRUE(log.ids.empty());
-    DUIWindow* a = root->FindChildByName(L"a");
-    DUIWindow* b = root->FindChildByName(L"b");
-    EXPECT_EQ(POS_WAIT, a->GetWindowRectRef().left);
-    EXPECT_EQ(POS_WAIT, b->GetWindowRectRef().left);
+    // Nothing of their last attempts stays: both are unplaced in all four coordinates.
+    for (const wchar_t* name : {L"a", L"b"}) {
+        DUIWindow* w = root->FindChildByName(name);
+        EXPECT_FALSE(w->IsPlaced()) << Utf8(name);
+        EXPECT_EQ(kUnplaced, RectOf(w)) << Utf8(name);
+    }
     // The sibling after them starts at the parent's top, as after any unplaced sibling.
     EXPECT_EQ(Str(10, 20, 10, 20), RectOf(root->FindChildByName(L"c")));
     // The parent is repainted all the same.
@@ -347,4 +353,61 @@ TEST_F(Layout, ExplicitRectanglesAndRepositioning)
     a->Reposition(&k100);
     EXPECT_EQ((std::vector<UINT>{WM_NCCALCSIZE, WM_SIZE}), pb->messages);
     Destroy(root);
+}
+
+namespace {
+
+// A real host window with the paint engine.
+class LayoutHost : public HostApp
+{
+protected:
+    void SetUp() override
+    {
+        HostApp::SetUp();
+        DMRegHelperT<DMDrawImpl> draw;
+        app->Register(draw, true);
+        app->SetDefaultClass(L"DMDrawImpl", REGTYPE_DRAW);
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutHost, ControlsInACycleNeitherPaintNorTakeClicks)
+{
+    // "a" reaches right to "b"'s left, "b" starts at "a"'s right: neither can be placed. "a" lies
+    // over "under" in the drawing order.
+    const char kCycle[] = "<dm initsize=\"100,80\"><root clrbg=\"#0000ffff\">"
+                          "<probe name=\"under\" pos=\"20,20,@40,@40\" clrbg=\"#00ff00ff\"/>"
+                          "<probe name=\"a\" pos=\"0,0,]0,-0\" clrbg=\"#ff0000ff\"/>"
+                          "<probe name=\"b\" pos=\"[0,0,@10,@10\" clrbg=\"#ff0000ff\"/>"
+                          "</root></dm>";
+    const DWORD kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+    const POINT kOnUnder = {40, 40};
+    ASSERT_TRUE(OpenHost(kCycle, L"cycle", 0, 0));
+    ProbeWnd* under = static_cast<ProbeWnd*>(hostWnd->FindChildByName(L"under"));
+    ProbeWnd* a = static_cast<ProbeWnd*>(hostWnd->FindChildByName(L"a"));
+    ASSERT_TRUE(under && a);
+    for (const wchar_t* name : {L"a", L"b"})
+        EXPECT_EQ(kUnplaced, RectOf(hostWnd->FindChildByName(name))) << Utf8(name);
+
+    PostClickAt(hwnd, kOnUnder);
+    PumpMessages();
+    auto got = [](ProbeWnd* w, UINT msg) { return std::count(w->messages.begin(), w->messages.end(), msg); };
+    EXPECT_EQ(1, got(under, WM_LBUTTONDOWN));
+    EXPECT_EQ(0, got(a, WM_LBUTTONDOWN));
+
+    // A repaint of the whole window: "a" is not asked to draw anything.
+    RECT client;
+    ::GetClientRect(hwnd, &client);
+    a->messages.clear();
+    under->messages.clear();
+    hostWnd->InvalidateRect(&client, 0);
+    DibDC out(client.right, client.bottom);
+    ::SendMessageW(hwnd, WM_PRINT, (WPARAM)out.dc, 0);
+    for (UINT msg : {WM_ERASEBKGND, WM_PAINT, WM_NCPAINT})
+        EXPECT_EQ(0, got(a, msg)) << msg;
+    EXPECT_EQ(1, got(under, WM_PAINT));
+    EXPECT_EQ(kGreen, out.At(kOnUnder.x, kOnUnder.y));
+    EXPECT_EQ(kBlue, out.At(5, 5));
+    EXPECT_EQ(kBlue, out.At(client.right - 5, client.bottom - 5));
 }

@@ -363,8 +363,11 @@ int DMLayoutImpl::UpdateChildLayout()
             break;
         }
     }
-    for (int i = 0; i < pending.GetCount(); i++)
+    // What the last attempts wrote is no rectangle: whoever is left is not placed at all.
+    for (int i = 0; i < pending.GetCount(); i++) {
+        pending[i]->MarkUnplaced();
         pending[i]->Release();
+    }
     pOwner->Release();
     return code;
 }
