@@ -1,7 +1,10 @@
 // The "pos" layout: the rectangles that "pos" and "possize" give inside a parent (the shipped
 // layouts' own strings among them), parsing and its failures, the value bounds, the empty
-// rectangle rule, and the placement of sibling trees over several passes, with a reference
-// cycle in a real host window.
+// rectangle rule, and the placement of sibling trees over several passes: random sibling sets
+// against a model of the plain pass loop, the attempts a long chain of references costs, and a
+// reference cycle in a real host window.
+#include <random>
+
 #include "DMDrawImpl.h"
 #include "ScreenCapture.h"
 #include "WindowTestApp.h"
@@ -31,6 +34,121 @@ const RECT kPopup = {0, 0, 254, 108};
 const RECT k100 = {0, 0, 100, 100};
 const RECT kWide = {0, 0, 1000, 200};
 const std::string kUnplaced = Str(POS_INIT, POS_INIT, POS_INIT, POS_INIT);
+
+// Counts every placement attempt of the controls it positions.
+class CountingLayout : public DMLayoutImpl
+{
+    DMDECLARE_CLASS_NAME(CountingLayout, DMLayoutImpl, L"countinglayout", L"DMLayoutImpl", REGTYPE_LAYOUT)
+public:
+    int CalcPosRect(const RECT* lpRcParent, RECT* lpRcOut) override
+    {
+        ++s_attempts;
+        return DMLayoutImpl::CalcPosRect(lpRcParent, lpRcOut);
+    }
+    static int s_attempts;
+};
+int CountingLayout::s_attempts = 0;
+
+// Logs its name each time it is placed, so the order of placements across siblings shows.
+class OrderProbe : public ProbeWnd
+{
+    DMDECLARE_CLASS_NAME(OrderProbe, ProbeWnd, L"orderprobe", L"window", REGTYPE_WINDOW)
+public:
+    BEGIN_DUI_MSG_MAP(OrderProbe)
+        MESSAGE_HANDLER(WM_NCCALCSIZE, OnNcCalcSize)
+        CHAIN_DUI_MSG_MAP(ProbeWnd)
+    END_DUI_MSG_MAP()
+    LRESULT OnNcCalcSize(UINT, WPARAM, LPARAM)
+    {
+        s_placed.push_back(Utf8(GetName()));
+        SetMsgHandled(FALSE);
+        return 0;
+    }
+    static std::vector<std::string> s_placed;
+};
+std::vector<std::string> OrderProbe::s_placed;
+
+// The model of a layout pass: every child still pending is tried once per pass, in child order,
+// until all are placed or a pass places nobody. What it leaves unplaced keeps what its last
+// attempt wrote.
+struct ModelRun
+{
+    int code = DM_ECODE_OK;
+    int passes = 0;
+    std::vector<DUIWindow*> unplaced;
+};
+
+ModelRun ModelPassLoop(DUIWindow* owner)
+{
+    ModelRun run;
+    std::vector<DUIWindow*> pending;
+    for (DUIWindow* p = owner->GetWindow(GDW_FIRSTCHILD); p; p = p->GetWindow(GDW_NEXTSIBLING)) {
+        if (!p->IsFloat()) {
+            p->MarkUnplaced();
+            pending.push_back(p);
+        }
+    }
+    RECT rcParent;
+    while (!pending.empty() && owner->GetChildLayoutRect(&rcParent) != DM_ECODE_FAIL) {
+        ++run.passes;
+        std::vector<DUIWindow*> left;
+        for (DUIWindow* p : pending) {
+            if (p->Reposition(&rcParent) != DM_ECODE_OK)
+                left.push_back(p);
+        }
+        bool bPlacedSome = left.size() < pending.size();
+        pending.swap(left);
+        if (!bPlacedSome)
+            break;
+    }
+    run.code = pending.empty() ? DM_ECODE_OK : DM_ECODE_FAIL;
+    run.unplaced = pending;
+    return run;
+}
+
+// One random "pos" item: any prefix ('@' only where a size may stand), sometimes '-'.
+std::wstring RandomItem(std::mt19937& rng, bool bSizeAllowed)
+{
+    static const wchar_t* const kPrefixes[] = {L"", L"|", L"%", L"[", L"]", L"{", L"}", L"@"};
+    const unsigned kValueRange = 40;
+    std::wstring item = kPrefixes[rng() % (bSizeAllowed ? 8 : 7)];
+    if (rng() % 3 == 0)
+        item += L'-';
+    return item + std::to_wstring(rng() % kValueRange);
+}
+
+RECT RandomRect(std::mt19937& rng)
+{
+    const unsigned kOrigin = 30, kExtent = 150;
+    LONG x = (LONG)(rng() % kOrigin), y = (LONG)(rng() % kOrigin);
+    return {x, y, x + (LONG)(rng() % kExtent), y + (LONG)(rng() % kExtent)};
+}
+
+// The attributes of one random sibling: mostly four items, else two (with or without
+// "possize"), none, or a wrong count; sometimes hidden, holding its place or not.
+std::wstring RandomSiblingAttrs(std::mt19937& rng)
+{
+    std::wstring attrs;
+    switch (rng() % 8) {
+    case 0:
+        break;
+    case 1:
+        attrs = L" pos=\"" + RandomItem(rng, false) + L"," + RandomItem(rng, false) + L"\"";
+        if (rng() % 2)
+            attrs += L" possize=\"" + std::to_wstring(rng() % 30) + L",-1\"";
+        break;
+    case 2:
+        attrs = L" pos=\"" + RandomItem(rng, false) + L",1,2\"";
+        break;
+    default:
+        attrs = L" pos=\"" + RandomItem(rng, false) + L"," + RandomItem(rng, false) + L"," + RandomItem(rng, true)
+                + L"," + RandomItem(rng, true) + L"\"";
+        break;
+    }
+    if (rng() % 6 == 0)
+        attrs += std::wstring(L" bvisible=\"0\" bplaceholder=\"") + (rng() % 2 ? L"1" : L"0") + L"\"";
+    return attrs;
+}
 
 } // namespace
 
@@ -353,6 +471,94 @@ TEST_F(Layout, ExplicitRectanglesAndRepositioning)
     a->Reposition(&k100);
     EXPECT_EQ((std::vector<UINT>{WM_NCCALCSIZE, WM_SIZE}), pb->messages);
     Destroy(root);
+}
+
+TEST_F(Layout, RandomSiblingSetsArePlacedAsByThePlainPassLoop)
+{
+    DMRegHelperT<OrderProbe> reg;
+    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
+    const unsigned kSets = 1500;
+    const unsigned kMaxSiblings = 9;
+    int nLaterPass = 0, nUnplaced = 0;
+    for (unsigned seed = 1; seed <= kSets; ++seed) {
+        std::mt19937 rng(seed);
+        unsigned n = 1 + rng() % kMaxSiblings;
+        std::wstring xml = L"<root>";
+        for (unsigned i = 0; i < n; ++i)
+            xml += L"<orderprobe name=\"c" + std::to_wstring(i) + L"\"" + RandomSiblingAttrs(rng) + L"/>";
+        DMSmartPtrT<DUIWindow> root = Build(xml + L"</root>");
+        static_cast<ProbeWnd*>(root.get())->noClip = rng() % 4 == 0;
+        RECT rcRoot = RandomRect(rng);
+        root->Move(&rcRoot);
+        std::vector<DUIWindow*> children;
+        for (DUIWindow* p = root->GetWindow(GDW_FIRSTCHILD); p; p = p->GetWindow(GDW_NEXTSIBLING)) {
+            children.push_back(p);
+            if (rng() % 8 == 0) {
+                RECT rc = RandomRect(rng);
+                p->Move(&rc);
+            }
+        }
+
+        // What the model gives, with what it leaves pending unplaced.
+        OrderProbe::s_placed.clear();
+        ModelRun model = ModelPassLoop(root);
+        std::vector<std::string> want = {std::to_string(model.code)};
+        for (DUIWindow* c : children) {
+            bool bLeft = std::find(model.unplaced.begin(), model.unplaced.end(), c) != model.unplaced.end();
+            want.push_back(bLeft ? kUnplaced : RectOf(c));
+        }
+        want.push_back(Joined(OrderProbe::s_placed, " "));
+
+        OrderProbe::s_placed.clear();
+        std::vector<std::string> got = {std::to_string(root->LayoutChildren())};
+        for (DUIWindow* c : children)
+            got.push_back(RectOf(c));
+        got.push_back(Joined(OrderProbe::s_placed, " "));
+
+        nLaterPass += model.code == DM_ECODE_OK && model.passes > 1;
+        nUnplaced += model.code != DM_ECODE_OK;
+        bool bSame = want == got;
+        EXPECT_EQ(Joined(want, " "), Joined(got, " ")) << "seed " << seed << ": " << Utf8(xml);
+        Destroy(root);
+        if (!bSame)
+            break;
+    }
+    // The sets reach both later passes and siblings that cannot be placed.
+    EXPECT_GT(nLaterPass, (int)kSets / 10);
+    EXPECT_GT(nUnplaced, (int)kSets / 10);
+}
+
+TEST_F(Layout, LongChainsOfReferencesCostAFewAttemptsPerChild)
+{
+    DMRegHelperT<CountingLayout> reg;
+    ASSERT_EQ(DM_ECODE_OK, app->Register(reg, true));
+    app->SetDefaultClass(L"countinglayout", REGTYPE_LAYOUT);
+    const int kChain = 2000;
+    const int kRowHeight = 10;
+    const int kMaxAttemptsPerChild = 4;
+    // Either way every child comes out one pixel wide, child i at x = i.
+    const wchar_t* const kChains[] = {
+        L"]-1,0,]0,-0",   // from the next sibling: placed from the end, one more each pass
+        L"[0,0,@1,-0",    // from the previous one: all in the first pass
+    };
+    for (const wchar_t* pos : kChains) {
+        std::wstring xml = L"<root>";
+        for (int i = 0; i < kChain; ++i)
+            xml += std::wstring(L"<probe pos=\"") + pos + L"\"/>";
+        RECT rc = {0, 0, kChain, kRowHeight};
+        DMSmartPtrT<DUIWindow> root = Build(xml + L"</root>", &rc);
+        CountingLayout::s_attempts = 0;
+        EXPECT_EQ(DM_ECODE_OK, root->LayoutChildren()) << Utf8(pos);
+        EXPECT_LE(CountingLayout::s_attempts, kMaxAttemptsPerChild * kChain) << Utf8(pos);
+        int i = 0;
+        for (DUIWindow* p = root->GetWindow(GDW_FIRSTCHILD); p; p = p->GetWindow(GDW_NEXTSIBLING), ++i) {
+            if (RectOf(p) != Str(i, 0, i + 1, kRowHeight)) {
+                ADD_FAILURE() << Utf8(pos) << ": child " << i << " at " << RectOf(p);
+                break;
+            }
+        }
+        Destroy(root);
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <wchar.h>
 
+#include "DMTempBuffer.h"
 #include "DUIWindow.h"
 
 namespace DM {
@@ -38,6 +39,71 @@ LONG ClampSize(LONG v)
 {
     return v > DMLayoutImpl::kMaxValue ? DMLayoutImpl::kMaxValue
                                        : (v < -DMLayoutImpl::kMaxValue ? -DMLayoutImpl::kMaxValue : v);
+}
+
+// What a sibling's layout can see of a child: its occupied rectangle, both markers alike.
+RECT SeenBySiblings(DUIWindow* pWnd)
+{
+    RECT rc;
+    pWnd->GetOccupiedRect(&rc);
+    for (LONG* v : {&rc.left, &rc.top, &rc.right, &rc.bottom}) {
+        if (IsMarker(*v))
+            *v = POS_WAIT;
+    }
+    return rc;
+}
+
+// One child during a layout pass of its parent.
+struct ChildSlot
+{
+    DUIWindow* pWnd;
+    bool bPending;   // not floating and not placed yet; holds a reference while set
+    RECT rcSeen;     // SeenBySiblings after its last attempt
+};
+
+// One layout pass over the pending children listed in pThisPass (ascending slot indices): each
+// tries once, in child order, and a placed one leaves the pending set. A child whose attempt
+// changed what its siblings see makes its neighbours try again: the next one later in this same
+// pass, the previous one, which has had its turn, in the next pass (listed in pNextPass, in
+// ascending order). Answers the number of children placed.
+int RunPass(ChildSlot* slots, int nSlots, const RECT& rcParent, const int* pThisPass, int nThisPass, int* pNextPass,
+            int* pnNextPass)
+{
+    int nPlaced = 0;
+    int iFollower = -1;
+    int q = 0;
+    for (;;) {
+        int i;
+        if (iFollower >= 0) {
+            i = iFollower;
+            iFollower = -1;
+            if (q < nThisPass && pThisPass[q] == i)
+                ++q;
+        } else if (q < nThisPass) {
+            i = pThisPass[q++];
+        } else {
+            break;
+        }
+        ChildSlot& slot = slots[i];
+        if (!slot.bPending)
+            continue;
+        bool bPlaced = slot.pWnd->Reposition(&rcParent) == DM_ECODE_OK;
+        RECT rcSeen = SeenBySiblings(slot.pWnd);
+        bool bChanged = !EqualRect(&rcSeen, &slot.rcSeen);
+        slot.rcSeen = rcSeen;
+        if (bPlaced) {
+            slot.bPending = false;
+            slot.pWnd->Release();
+            ++nPlaced;
+        }
+        if (bChanged) {
+            if (i > 0 && slots[i - 1].bPending)
+                pNextPass[(*pnNextPass)++] = i - 1;
+            if (i + 1 < nSlots && slots[i + 1].bPending)
+                iFollower = i + 1;
+        }
+    }
+    return nPlaced;
 }
 
 // A point on the parent's edge still counts as inside.
@@ -329,44 +395,78 @@ int DMLayoutImpl::UpdateChildLayout()
         return DM_ECODE_FAIL;
     DUIWindow* pOwner = m_pOwner;
     pOwner->AddRef();
-    DMPlainArrayT<DUIWindow*> pending;
-    for (DUIWindow* p = pOwner->GetWindow(GDW_FIRSTCHILD); p; p = p->GetWindow(GDW_NEXTSIBLING)) {
-        if (p->IsFloat())
-            continue;
-        p->MarkUnplaced();
-        if (pending.Add(p))
+
+    // Children are tried in passes, each pass trying the pending ones in child order, until all
+    // are placed or a pass places nobody. An attempt reads only the parent rectangle and the two
+    // neighbours' occupied rectangles, so a pass tries again only the children whose parent
+    // rectangle or neighbour changed since their last attempt: the others would write the same
+    // rectangle and fail again. A chain of references then costs a few attempts per child.
+    int nSlots = pOwner->GetChildrenCount();
+    DMTempBuffer slotBuffer, queueBuffer;
+    ChildSlot* slots = static_cast<ChildSlot*>(slotBuffer.Allocate(sizeof(ChildSlot) * (nSlots + 1)));
+    int* queues = static_cast<int*>(queueBuffer.Allocate(sizeof(int) * 2 * (nSlots + 1)));
+    if (!slots || !queues) {
+        pOwner->Release();
+        return DM_ECODE_FAIL;
+    }
+    int nPending = 0;
+    nSlots = 0;
+    for (DUIWindow* p = pOwner->GetWindow(GDW_FIRSTCHILD); p && nSlots < pOwner->GetChildrenCount();
+         p = p->GetWindow(GDW_NEXTSIBLING)) {
+        ChildSlot& slot = slots[nSlots++];
+        slot.pWnd = p;
+        slot.bPending = !p->IsFloat();   // floating children keep their rectangles
+        if (slot.bPending) {
+            p->MarkUnplaced();
             p->AddRef();
+            slot.rcSeen = SeenBySiblings(p);
+            ++nPending;
+        }
     }
 
+    int* pThisPass = queues;
+    int* pNextPass = queues + nSlots + 1;
+    int nThisPass = 0;
+    RECT rcLastPass = {0, 0, 0, 0};
+    bool bFirstPass = true;
     int code = DM_ECODE_OK;
-    while (pending.GetCount() > 0) {
-        // Taken anew for each pass.
+    while (nPending > 0) {
+        // Taken anew for each pass; when it changes, every pending child tries again.
         RECT rcParent;
         if (pOwner->GetChildLayoutRect(&rcParent) == DM_ECODE_FAIL) {
             code = DM_ECODE_FAIL;
             break;
         }
-        int nPlaced = 0;
-        for (int i = 0; i < pending.GetCount();) {
-            DUIWindow* p = pending[i];
-            if (p->Reposition(&rcParent) == DM_ECODE_OK) {
-                pending.RemoveAt(i);
-                p->Release();
-                ++nPlaced;
-            } else {
-                ++i;
+        if (bFirstPass || !EqualRect(&rcParent, &rcLastPass)) {
+            nThisPass = 0;
+            for (int i = 0; i < nSlots; i++) {
+                if (slots[i].bPending)
+                    pThisPass[nThisPass++] = i;
             }
         }
+        bFirstPass = false;
+        rcLastPass = rcParent;
+
+        int nNextPass = 0;
+        int nPlaced = RunPass(slots, nSlots, rcParent, pThisPass, nThisPass, pNextPass, &nNextPass);
+        nPending -= nPlaced;
         // Nobody placed: a cycle, or a reference to a sibling that is never placed.
         if (nPlaced == 0) {
             code = DM_ECODE_FAIL;
             break;
         }
+        int* pSwap = pThisPass;
+        pThisPass = pNextPass;
+        pNextPass = pSwap;
+        nThisPass = nNextPass;
     }
+
     // What the last attempts wrote is no rectangle: whoever is left is not placed at all.
-    for (int i = 0; i < pending.GetCount(); i++) {
-        pending[i]->MarkUnplaced();
-        pending[i]->Release();
+    for (int i = 0; i < nSlots; i++) {
+        if (slots[i].bPending) {
+            slots[i].pWnd->MarkUnplaced();
+            slots[i].pWnd->Release();
+        }
     }
     pOwner->Release();
     return code;
