@@ -128,9 +128,4 @@ inline double TimedPaint(DM::DMHWnd* host, const RECT* rects, int count)
     return Now() - t0;
 }
 
-inline double Ratio(double value, double base)
-{
-    return base > 0 ? value / base : 0.0;
-}
-
 } // namespace bench

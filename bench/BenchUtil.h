@@ -37,4 +37,10 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// value / base, 0 without a base.
+inline double Ratio(double value, double base)
+{
+    return base > 0 ? value / base : 0.0;
+}
+
 } // namespace bench

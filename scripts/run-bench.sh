@@ -86,3 +86,9 @@ cmake --build "$BUILD_DIR" --target host_frame_bench layered_frame_bench launche
   "$BUILD_DIR/bench/host_frame_bench.exe" "$BUILD_DIR/res/skin.zip"
 "$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
   "$BUILD_DIR/bench/layered_frame_bench.exe" "$BUILD_DIR/res/skin.zip"
+
+# One layout pass of 16,000 siblings chained by forward references against one of 2,000: the time
+# per control should not grow with the number of siblings (target 1.5).
+cmake --build "$BUILD_DIR" --target layout_chain_bench -j"$(nproc)"
+"$root/scripts/with-display.sh" "$BUILD_DIR" "$root/scripts/wine-run.sh" "$BUILD_DIR" \
+  "$BUILD_DIR/bench/layout_chain_bench.exe"
