@@ -1,7 +1,10 @@
 // The focus manager over a tree of probes: key descriptions, accelerator order, focus
 // messages and reasons, store and restore, and the tab order over hidden, disabled,
-// non-focusable and nested controls with wrapping both ways.
+// non-focusable and nested controls with wrapping both ways, and the search's order against a
+// reference of its rule on random trees.
 #include "DUIFocusMgr.h"
+
+#include <random>
 
 #include "WindowTestApp.h"
 
@@ -33,6 +36,60 @@ public:
     DUIWindow* GetGroupSelection() override
     {
         return GetParent() ? GetParent()->FindChildByName(L"sel", false) : nullptr;
+    }
+};
+
+// The tab order's rule step by step, recursing into every child and every sibling: cheap only
+// on small trees, where it is the reference the search's order is compared with.
+class ReferenceSearch : public FocusSearch
+{
+public:
+    explicit ReferenceSearch(DUIWindow* root) : FocusSearch(root) {}
+
+    DUIWindow* Find(DUIWindow* start, bool reverse, bool mayWrap = true)
+    {
+        DUIWindow* from = start ? start : m_pRoot->GetWindow(reverse ? GDW_LASTCHILD : GDW_FIRSTCHILD);
+        if (!from)
+            return nullptr;
+        while (!start && reverse && from->GetWindow(GDW_LASTCHILD))
+            from = from->GetWindow(GDW_LASTCHILD);
+        DUIWindow* skip = from->IsGroupMember() ? from->GetParent() : nullptr;
+        DUIWindow* found = reverse ? Prev(from, !start, true, !(start && IsFocusable(start)), skip)
+                                   : Next(from, !start, true, true, skip);
+        return found || !start || !mayWrap ? found : Find(nullptr, reverse, false);
+    }
+
+private:
+    DUIWindow* Accept(DUIWindow* v, bool check, DUIWindow* skip)
+    {
+        return check && IsViewFocusableCandidate(v, skip) ? CandidateTarget(v) : nullptr;
+    }
+    DUIWindow* Next(DUIWindow* v, bool check, bool up, bool down, DUIWindow* skip)
+    {
+        DUIWindow* found = Accept(v, check, skip);
+        DUIWindow* child = v->GetWindow(GDW_FIRSTCHILD);
+        if (!found && down && child)
+            found = Next(child, true, false, true, skip);
+        DUIWindow* sibling = v->GetWindow(GDW_NEXTSIBLING);
+        if (!found && sibling)
+            found = Next(sibling, true, false, true, skip);
+        for (DUIWindow* a = v->GetParent(); !found && up && a && a != m_pRoot; a = a->GetParent()) {
+            if (DUIWindow* after = a->GetWindow(GDW_NEXTSIBLING))
+                return Next(after, true, true, true, skip);
+        }
+        return found;
+    }
+    DUIWindow* Prev(DUIWindow* v, bool check, bool up, bool down, DUIWindow* skip)
+    {
+        DUIWindow* child = v->GetWindow(GDW_LASTCHILD);
+        if (DUIWindow* found = down && child ? Prev(child, true, false, true, skip) : nullptr)
+            return found;
+        if (DUIWindow* found = Accept(v, check, skip))
+            return found;
+        if (DUIWindow* sibling = v->GetWindow(GDW_PREVSIBLING))
+            return Prev(sibling, true, true, true, skip);
+        DUIWindow* parent = v->GetParent();
+        return up && parent && parent != m_pRoot ? Prev(parent, true, true, false, skip) : nullptr;
     }
 };
 
@@ -270,4 +327,74 @@ TEST_F(FocusTest, ArrowsMoveInsideARadioGroupAndTabSkipsTheRestOfIt)
         EXPECT_EQ(st.focus, FocusName(mgr));
     }
     EXPECT_FALSE(mgr.OnKeyDown(VK_HOME));
+}
+
+namespace {
+
+// A random small tree as layout text: plain and radio-group controls, some named "sel" (their
+// group's selection), each focusable, hidden or disabled by chance.
+void RandomChildren(std::mt19937& rng, int level, int& budget, std::wstring& xml)
+{
+    const int kMaxLevels = 5, kMaxChildren = 4;
+    std::uniform_int_distribution<int> children(0, kMaxChildren);
+    std::bernoulli_distribution rare(1.0 / 6), even(0.5);
+    for (int n = level < kMaxLevels ? children(rng) : 0; n > 0 && budget > 0; --n, --budget) {
+        const wchar_t* tag = rare(rng) ? L"groupprobe" : L"probe";
+        xml += std::wstring(L"<") + tag + L" name=\"" + (rare(rng) ? L"sel" : L"n") + L"\"";
+        xml += even(rng) ? L" bfocusable=\"1\"" : L"";
+        xml += rare(rng) ? L" bvisible=\"0\"" : L"";
+        xml += rare(rng) ? L" bdisable=\"1\"" : L"";
+        xml += L">";
+        RandomChildren(rng, level + 1, budget, xml);
+        xml += std::wstring(L"</") + tag + L">";
+    }
+}
+
+// The tree below w in pre-order, w first.
+void Collect(DUIWindow* w, std::vector<DUIWindow*>& out)
+{
+    out.push_back(w);
+    for (DUIWindow* c = w->GetWindow(GDW_FIRSTCHILD); c; c = c->GetWindow(GDW_NEXTSIBLING))
+        Collect(c, out);
+}
+
+// Where w stands in all, for failure messages.
+int IndexOf(const std::vector<DUIWindow*>& all, DUIWindow* w)
+{
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == w)
+            return (int)i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Both directions, from no control and from each control (the root too), answer what the
+// reference of the rule answers.
+TEST_F(FocusTest, SearchOrderMatchesTheRuleOnRandomTrees)
+{
+    const int kTrees = 400, kMaxControls = 14;
+    const unsigned kSeed = 20240611;
+    std::mt19937 rng(kSeed);
+    for (int t = 0; t < kTrees; ++t) {
+        int budget = kMaxControls;
+        std::wstring xml = L"<probe>";
+        RandomChildren(rng, 1, budget, xml);
+        xml += L"</probe>";
+        root = Build(xml);
+        ASSERT_TRUE(root);
+        std::vector<DUIWindow*> all;
+        Collect(root, all);
+        all.push_back(nullptr);
+        for (DUIWindow* start : all) {
+            for (bool reverse : {false, true}) {
+                DUIWindow* expected = ReferenceSearch(root).Find(start, reverse);
+                DUIWindow* found = FocusSearch(root).FindNextFocusableView(start, reverse);
+                ASSERT_EQ(IndexOf(all, expected), IndexOf(all, found))
+                    << Utf8(xml) << "\nfrom " << IndexOf(all, start) << (reverse ? " backwards" : " forwards");
+            }
+        }
+        Destroy(root);
+    }
 }
