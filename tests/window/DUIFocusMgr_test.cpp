@@ -1,7 +1,7 @@
 // The focus manager over a tree of probes: key descriptions, accelerator order, focus
 // messages and reasons, store and restore, and the tab order over hidden, disabled,
-// non-focusable and nested controls with wrapping both ways, and the search's order against a
-// reference of its rule on random trees.
+// non-focusable and nested controls with wrapping both ways; the search's order against a
+// reference of its rule on random trees, and its cost on deep and bushy trees.
 #include "DUIFocusMgr.h"
 
 #include <random>
@@ -38,6 +38,20 @@ public:
         return GetParent() ? GetParent()->FindChildByName(L"sel", false) : nullptr;
     }
 };
+
+// Counts how often the tab order asks whether it can take the focus.
+class CountingProbe : public ProbeWnd
+{
+public:
+    bool IsFocusable() override
+    {
+        ++s_asked;
+        return focusable;
+    }
+    bool focusable = false;
+    static long s_asked;
+};
+long CountingProbe::s_asked = 0;
 
 // The tab order's rule step by step, recursing into every child and every sibling: cheap only
 // on small trees, where it is the reference the search's order is compared with.
@@ -396,5 +410,97 @@ TEST_F(FocusTest, SearchOrderMatchesTheRuleOnRandomTrees)
             }
         }
         Destroy(root);
+    }
+}
+
+namespace {
+
+// A tree shape: levels of fanout children below the root; a comb branches only at the last
+// child of each level.
+struct Shape
+{
+    const char* name;
+    int fanout;
+    int levels;
+    bool comb;
+};
+
+int Grow(DUIWindow* parent, const Shape& shape, int levels)
+{
+    int made = 0;
+    for (int i = 0; i < shape.fanout && levels > 0; ++i) {
+        CountingProbe* child = new CountingProbe;
+        EXPECT_EQ(DM_ECODE_OK, parent->InsertChild(child));
+        ++made;
+        if (!shape.comb || i == shape.fanout - 1)
+            made += Grow(child, shape, levels - 1);
+    }
+    return made;
+}
+
+// Without a style class a control makes no style, whose cursor and font cost a tenth of a
+// millisecond under Wine: tens of thousands of controls then build at once. The tab order
+// needs no style.
+class LargeTreeFocusTest : public FocusTest
+{
+protected:
+    void SetUp() override
+    {
+        FocusTest::SetUp();
+        ASSERT_EQ(DM_ECODE_OK, app->UnRegister(L"style", REGTYPE_STYLE));
+    }
+};
+
+} // namespace
+
+// Tab and Shift+Tab over large trees, with the first and last controls in tree order focusable
+// or with no focusable control at all, from no focus and from either end: each press asks each
+// control a few times at most whether it can take the focus.
+TEST_F(LargeTreeFocusTest, TabCostStaysLinearOnDeepAndBushyTrees)
+{
+    // A search asks each control once and, after its wrap, once more; the rest covers the
+    // start's and the answer's own checks.
+    const long kAsksPerControl = 3;
+    const Shape shapes[] = {
+        {"bushy 3x3", 3, 3, false},
+        {"bushy 3x4", 3, 4, false},
+        {"deep comb", 2, DUIWND_MAX_NESTING - 1, true},
+        {"bushy 2x14", 2, 14, false},
+    };
+    for (const Shape& shape : shapes) {
+        for (bool withFocusable : {true, false}) {
+            SCOPED_TRACE(std::string(shape.name) + (withFocusable ? ", first and last focusable" : ", none focusable"));
+            root = new CountingProbe;
+            root->SetContainer(&host);
+            const long controls = Grow(root, shape, shape.levels);
+            CountingProbe* first = static_cast<CountingProbe*>(root->GetWindow(GDW_FIRSTCHILD));
+            CountingProbe* last = static_cast<CountingProbe*>(root.get());
+            while (last->GetWindow(GDW_LASTCHILD))
+                last = static_cast<CountingProbe*>(last->GetWindow(GDW_LASTCHILD));
+            first->SetName(L"first");
+            last->SetName(L"last");
+            first->focusable = last->focusable = withFocusable;
+
+            DUIFocusMgr mgr(root);
+            struct Press
+            {
+                CountingProbe* from;
+                bool shift;
+                const char* focusable;   // where the focus goes when first and last can take it
+            } presses[] = {
+                {nullptr, false, "first"}, {nullptr, true, "last"}, {first, false, "last"},
+                {last, false, "first"},    {first, true, "last"},   {last, true, "first"},
+            };
+            for (const Press& press : presses) {
+                mgr.SetFocusDirect(press.from ? press.from->GetDUIWnd() : 0);
+                const std::string before = FocusName(mgr);
+                CountingProbe::s_asked = 0;
+                EXPECT_EQ(withFocusable ? press.focusable : before, Walk(mgr, 1, press.shift))
+                    << (press.shift ? "Shift+Tab from " : "Tab from ") << before;
+                ASSERT_LE(CountingProbe::s_asked, kAsksPerControl * controls)
+                    << (press.shift ? "Shift+Tab from " : "Tab from ") << before;
+            }
+            Destroy(root);
+        }
     }
 }

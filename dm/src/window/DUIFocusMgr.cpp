@@ -247,9 +247,11 @@ DUIWindow* FocusSearch::FindPreviousFocusableViewImpl(DUIWindow* pWnd, bool bChe
             if (DUIWindow* pTarget = CandidateTarget(pWnd))
                 return pTarget;
         }
+        // A sibling keeps the up it was given: a search of one subtree stays inside it, and
+        // whoever searched that subtree goes on from its own place.
         if (DUIWindow* pPrev = pWnd->GetWindow(GDW_PREVSIBLING)) {
             pWnd = pPrev;
-            bCheck = bUp = bDown = true;
+            bCheck = bDown = true;
             continue;
         }
         DUIWindow* pParent = pWnd->GetParent();
