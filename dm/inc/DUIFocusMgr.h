@@ -69,6 +69,8 @@ protected:
     bool IsViewFocusableCandidate(DUIWindow* pWnd, DUIWindow* pSkip);
     // The control a candidate stands for (its group's selection), when that can take the focus.
     DUIWindow* CandidateTarget(DUIWindow* pWnd);
+    // Each tests a control once at most; they recurse only on the way down, so the stack grows
+    // with the tree's depth, never with a control's number of children.
     DUIWindow* FindNextFocusableViewImpl(DUIWindow* pWnd, bool bCheck, bool bUp, bool bDown, DUIWindow* pSkip);
     DUIWindow* FindPreviousFocusableViewImpl(DUIWindow* pWnd, bool bCheck, bool bUp, bool bDown, DUIWindow* pSkip);
 

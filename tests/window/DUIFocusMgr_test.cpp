@@ -1,7 +1,7 @@
 // The focus manager over a tree of probes: key descriptions, accelerator order, focus
 // messages and reasons, store and restore, and the tab order over hidden, disabled,
 // non-focusable and nested controls with wrapping both ways; the search's order against a
-// reference of its rule on random trees, and its cost on deep and bushy trees.
+// reference of its rule on random trees, and its cost on deep, wide and bushy trees.
 #include "DUIFocusMgr.h"
 
 #include <random>
@@ -425,6 +425,33 @@ struct Shape
     bool comb;
 };
 
+// Under Wine a process whose stack overflowed ends with exit code 0, a pass for the test run:
+// while this lives, an overflow ends the process with a failure code instead.
+class OverflowFailsTheRun
+{
+public:
+    static const UINT kExitCode = 1;
+
+    OverflowFailsTheRun() : m_handler(::AddVectoredExceptionHandler(1, OnException)) {}
+    ~OverflowFailsTheRun() { ::RemoveVectoredExceptionHandler(m_handler); }
+    OverflowFailsTheRun(const OverflowFailsTheRun&) = delete;
+    OverflowFailsTheRun& operator=(const OverflowFailsTheRun&) = delete;
+
+private:
+    // Runs on what is left of the stack: no runtime calls.
+    static LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
+    {
+        if (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+            static const char kText[] = "stack overflow\n";
+            DWORD written = 0;
+            ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), kText, sizeof(kText) - 1, &written, nullptr);
+            ::TerminateProcess(::GetCurrentProcess(), kExitCode);
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    PVOID m_handler;
+};
+
 int Grow(DUIWindow* parent, const Shape& shape, int levels)
 {
     int made = 0;
@@ -455,17 +482,19 @@ protected:
 
 // Tab and Shift+Tab over large trees, with the first and last controls in tree order focusable
 // or with no focusable control at all, from no focus and from either end: each press asks each
-// control a few times at most whether it can take the focus.
-TEST_F(LargeTreeFocusTest, TabCostStaysLinearOnDeepAndBushyTrees)
+// control a few times at most whether it can take the focus, and the stack holds.
+TEST_F(LargeTreeFocusTest, TabCostStaysLinearOnDeepWideAndBushyTrees)
 {
     // A search asks each control once and, after its wrap, once more; the rest covers the
     // start's and the answer's own checks.
     const long kAsksPerControl = 3;
+    OverflowFailsTheRun overflowFails;
     const Shape shapes[] = {
         {"bushy 3x3", 3, 3, false},
         {"bushy 3x4", 3, 4, false},
         {"deep comb", 2, DUIWND_MAX_NESTING - 1, true},
         {"bushy 2x14", 2, 14, false},
+        {"wide", 50000, 1, false},
     };
     for (const Shape& shape : shapes) {
         for (bool withFocusable : {true, false}) {

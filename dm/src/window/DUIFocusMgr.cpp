@@ -202,19 +202,19 @@ DUIWindow* FocusSearch::FindNextFocusableViewImpl(DUIWindow* pWnd, bool bCheck, 
                                                   DUIWindow* pSkip)
 {
     for (;;) {
-        if (bCheck && IsViewFocusableCandidate(pWnd, pSkip)) {
-            if (DUIWindow* pTarget = CandidateTarget(pWnd))
-                return pTarget;
-        }
-        if (bDown) {
-            if (DUIWindow* pChild = pWnd->GetWindow(GDW_FIRSTCHILD)) {
-                if (DUIWindow* p = FindNextFocusableViewImpl(pChild, true, false, true, pSkip))
-                    return p;
+        // The control and its next siblings, each with its subtree.
+        for (DUIWindow* p = pWnd; p; p = p->GetWindow(GDW_NEXTSIBLING)) {
+            if (bCheck && IsViewFocusableCandidate(p, pSkip)) {
+                if (DUIWindow* pTarget = CandidateTarget(p))
+                    return pTarget;
             }
-        }
-        if (DUIWindow* pNext = pWnd->GetWindow(GDW_NEXTSIBLING)) {
-            if (DUIWindow* p = FindNextFocusableViewImpl(pNext, true, false, true, pSkip))
-                return p;
+            if (bDown) {
+                if (DUIWindow* pChild = p->GetWindow(GDW_FIRSTCHILD)) {
+                    if (DUIWindow* pFound = FindNextFocusableViewImpl(pChild, true, false, true, pSkip))
+                        return pFound;
+                }
+            }
+            bCheck = bDown = true;
         }
         if (!bUp)
             return nullptr;
@@ -229,7 +229,6 @@ DUIWindow* FocusSearch::FindNextFocusableViewImpl(DUIWindow* pWnd, bool bCheck, 
         if (!pNext)
             return nullptr;
         pWnd = pNext;
-        bCheck = bUp = bDown = true;
     }
 }
 
