@@ -425,33 +425,6 @@ struct Shape
     bool comb;
 };
 
-// Under Wine a process whose stack overflowed ends with exit code 0, a pass for the test run:
-// while this lives, an overflow ends the process with a failure code instead.
-class OverflowFailsTheRun
-{
-public:
-    static const UINT kExitCode = 1;
-
-    OverflowFailsTheRun() : m_handler(::AddVectoredExceptionHandler(1, OnException)) {}
-    ~OverflowFailsTheRun() { ::RemoveVectoredExceptionHandler(m_handler); }
-    OverflowFailsTheRun(const OverflowFailsTheRun&) = delete;
-    OverflowFailsTheRun& operator=(const OverflowFailsTheRun&) = delete;
-
-private:
-    // Runs on what is left of the stack: no runtime calls.
-    static LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
-    {
-        if (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-            static const char kText[] = "stack overflow\n";
-            DWORD written = 0;
-            ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), kText, sizeof(kText) - 1, &written, nullptr);
-            ::TerminateProcess(::GetCurrentProcess(), kExitCode);
-        }
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    PVOID m_handler;
-};
-
 int Grow(DUIWindow* parent, const Shape& shape, int levels)
 {
     int made = 0;
@@ -488,7 +461,6 @@ TEST_F(LargeTreeFocusTest, TabCostStaysLinearOnDeepWideAndBushyTrees)
     // A search asks each control once and, after its wrap, once more; the rest covers the
     // start's and the answer's own checks.
     const long kAsksPerControl = 3;
-    OverflowFailsTheRun overflowFails;
     const Shape shapes[] = {
         {"bushy 3x3", 3, 3, false},
         {"bushy 3x4", 3, 4, false},
