@@ -76,8 +76,11 @@ public:
     bool Subscribe(const DMSlotFunctorBase* pSubscriber);
     // Deletes the first equal subscriber; false when none is equal.
     bool UnSubscribe(const DMSlotFunctorBase* pSubscriber);
-    // Every subscriber runs, whatever the earlier ones answered.
+    // Every subscriber runs, whatever the earlier ones answered. A disposed item stops at once.
     void Fire(DMEventArgs* pArgs);
+    // The end of an item made with new: deleted now, or, while it fires, no subscriber of it
+    // runs any more and the outermost Fire deletes it on its way out.
+    void Dispose();
 
 private:
     int m_iEventId;
@@ -86,6 +89,7 @@ private:
     // emptied and it is deleted once the outermost Fire has returned.
     int m_nFiring;
     DMPlainArrayT<DMSlotFunctorBase*> m_Retired;
+    bool m_bDisposed;
 };
 
 class DMEventMgr
@@ -115,6 +119,8 @@ public:
 
     // Null when nobody ever subscribed to the id.
     DMEventItem* GetEventItem(int iEventId) const;
+    // Also from a subscriber, or through the destructor while an event fires: the firing item
+    // lives on until its firing ends, and calls none of its subscribers any more.
     void RemoveAllEvents();
 
 private:

@@ -3,6 +3,7 @@
 #include "DMEventArgs.h"
 #include "DMEventMgr.h"
 #include "DUIWindow.h"
+#include "WinTool.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,33 @@ private:
     int m_code;
     std::vector<Receiver*>* m_log;
 };
+
+// A subscriber of its own kind that counts its live copies, so that a test sees each stored
+// copy deleted once the manager lets go of it.
+class CountedSlot : public DMSlotFunctorBase
+{
+public:
+    static const int kSlotType = DMSLOT_MEMBERFUNCTION + 1;   // any other kind
+
+    explicit CountedSlot(Receiver* pTarget) : m_pTarget(pTarget) { ++s_live; }
+    CountedSlot(const CountedSlot& other) : DMSlotFunctorBase(), m_pTarget(other.m_pTarget) { ++s_live; }
+    ~CountedSlot() override { --s_live; }
+    bool Invoke(DMEventArgs* pArgs) override { return m_pTarget->OnEvent(pArgs) == DM_ECODE_OK; }
+    bool IsEqual(const DMSlotFunctorBase* pOther) const override
+    {
+        const CountedSlot* pSame = dynamic_cast<const CountedSlot*>(pOther);
+        return pSame && pSame->m_pTarget == m_pTarget;
+    }
+    DMSlotFunctorBase* Clone() const override { return new CountedSlot(*this); }
+    int GetSlotType() const override { return kSlotType; }
+
+    static int s_live;
+
+private:
+    Receiver* m_pTarget;
+};
+
+int CountedSlot::s_live = 0;
 
 // The same shape as Receiver, another class.
 class Lookalike
@@ -277,6 +305,68 @@ TEST_F(DMEventMgrTest, UnsubscribingDuringFiringIsSafe)
     DMEventCmdArgs second(&sender);
     mgr.FireEvent(&second);
     EXPECT_EQ((std::vector<Receiver*>{&killer, &late}), log);
+}
+
+// A subscriber that empties or deletes the manager whose event it is handling: the firing ends
+// with it, the copies stored in the manager (the running one too) are deleted once they no
+// longer run, and the manager, when it lives on, is empty and usable.
+TEST(DMEventMgrTeardownTest, DuringFiringEndsTheFiringAndFreesNothingInUse)
+{
+    struct Case {
+        const char* what;
+        // What the first subscriber does; it may delete the manager and null the pointer.
+        std::function<void(DMEventMgr*& mgr, Receiver& late)> act;
+        bool nested;   // it first fires the same event again and acts in that inner firing
+        int lateCalls; // after the firing, one more firing reaches late this often
+    };
+    const Case cases[] = {
+        {"RemoveAllEvents", [](DMEventMgr*& mgr, Receiver&) { mgr->RemoveAllEvents(); }, false, 0},
+        {"delete", [](DMEventMgr*& mgr, Receiver&) { delete mgr; mgr = nullptr; }, false, 0},
+        {"RemoveAllEvents, then a new subscriber",
+         [](DMEventMgr*& mgr, Receiver& late) {
+             mgr->RemoveAllEvents();
+             mgr->SubscribeEvent(DMEVT_CMD, CountedSlot(&late));
+         },
+         false, 1},
+        {"RemoveAllEvents in a nested firing", [](DMEventMgr*& mgr, Receiver&) { mgr->RemoveAllEvents(); }, true, 0},
+        {"delete in a nested firing", [](DMEventMgr*& mgr, Receiver&) { delete mgr; mgr = nullptr; }, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DUIWindow sender;
+        DMEventMgr* mgr = new DMEventMgr;
+        std::vector<Receiver*> log;
+        Receiver first(DM_ECODE_OK, &log), second(DM_ECODE_OK, &log), third(DM_ECODE_FAIL, &log), late(DM_ECODE_OK);
+        int depth = 0;
+        first.hook = [&](DMEventArgs*) {
+            if (c.nested && depth++ == 0) {
+                DMEventCmdArgs inner(&sender);
+                mgr->FireEvent(&inner);
+                return;
+            }
+            c.act(mgr, late);
+        };
+        for (Receiver* r : {&first, &second, &third})
+            ASSERT_TRUE(mgr->SubscribeEvent(DMEVT_CMD, CountedSlot(r)));
+        mgr->SubscribeEvent(DMEVT_SETFOCUS, CountedSlot(&second));   // another item goes too
+
+        DMEventCmdArgs cmd(&sender);
+        mgr->FireEvent(&cmd);
+        EXPECT_EQ(std::vector<Receiver*>(c.nested ? 2 : 1, &first), log);   // the later ones were removed
+        EXPECT_EQ(1, cmd.m_iHandleCount);
+        EXPECT_EQ(0, late.calls);   // subscribed during the firing: waits for the next one
+        if (mgr) {
+            EXPECT_EQ(nullptr, mgr->GetEventItem(DMEVT_SETFOCUS));
+            log.clear();
+            DMEventCmdArgs again(&sender);
+            mgr->FireEvent(&again);
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(c.lateCalls, late.calls);
+            delete mgr;
+        }
+        EXPECT_EQ(0, CountedSlot::s_live);
+        EXPECT_TRUE(wintool::AllHeapsValid());
+    }
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace DM {
 
-DMEventItem::DMEventItem(int iEventId) : m_iEventId(iEventId), m_nFiring(0) {}
+DMEventItem::DMEventItem(int iEventId) : m_iEventId(iEventId), m_nFiring(0), m_bDisposed(false) {}
 
 DMEventItem::~DMEventItem()
 {
@@ -73,13 +73,17 @@ void DMEventItem::Fire(DMEventArgs* pArgs)
     // Subscribers added meanwhile wait for the next firing.
     int nCount = m_Subscribers.GetCount();
     ++m_nFiring;
-    for (int i = 0; i < nCount; ++i) {
+    for (int i = 0; i < nCount && !m_bDisposed; ++i) {
         DMSlotFunctorBase* pSlot = m_Subscribers[i];
         if (pSlot && pSlot->Invoke(pArgs))
             ++pArgs->m_iHandleCount;
     }
     if (--m_nFiring > 0)
         return;
+    if (m_bDisposed) {
+        delete this;
+        return;
+    }
     for (int i = m_Subscribers.GetCount() - 1; i >= 0; --i) {
         if (!m_Subscribers[i])
             m_Subscribers.RemoveAt(i);
@@ -87,6 +91,14 @@ void DMEventItem::Fire(DMEventArgs* pArgs)
     for (int i = 0; i < m_Retired.GetCount(); ++i)
         delete m_Retired[i];
     m_Retired.RemoveAll();
+}
+
+void DMEventItem::Dispose()
+{
+    if (m_nFiring > 0)
+        m_bDisposed = true;
+    else
+        delete this;
 }
 
 DMEventMgr::DMEventMgr() : m_bMuted(false) {}
@@ -132,6 +144,7 @@ void DMEventMgr::FireEvent(DMEventArgs* pArgs)
 {
     if (!pArgs || m_bMuted)
         return;
+    // A subscriber may delete this manager: nothing of it is touched after the firing.
     DMEventItem* pItem = GetEventItem(pArgs->GetEventId());
     if (pItem)
         pItem->Fire(pArgs);
@@ -140,7 +153,7 @@ void DMEventMgr::FireEvent(DMEventArgs* pArgs)
 void DMEventMgr::RemoveAllEvents()
 {
     for (int i = 0; i < m_EvtArr.GetCount(); ++i)
-        delete m_EvtArr[i];
+        m_EvtArr[i]->Dispose();
     m_EvtArr.RemoveAll();
 }
 
