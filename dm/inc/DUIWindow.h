@@ -383,6 +383,13 @@ protected:
     // The control holds the container's focus or capture.
     bool HasContainerFocus();
     bool HasContainerCapture();
+    // One more reference for the caller's scope: code after a firing finds the control alive
+    // even when a subscriber or the host let it go (closing its window, say).
+    DMSmartPtrT<DUIWindow> KeepAlive()
+    {
+        AddRef();
+        return DMSmartPtrT<DUIWindow>(this);
+    }
 
     DUIWND m_hDUIWnd;
     RECT m_rcWindow;

@@ -1,11 +1,14 @@
 // The button: draw states over a 3-state skin, the command on a release inside, the double
 // click, the hover fade stepped with a clock of the test's own, the faded alpha used for
-// drawing, the icon in place of the text, and the "accel" attribute with its registration.
+// drawing, the icon in place of the text, the "accel" attribute with its registration, and
+// handlers that close the host window from the button's own command.
 #include "DUIButton.h"
 
 #include <algorithm>
 
+#include "DUIFocusMgr.h"
 #include "IDMRender.h"
+#include "WinTool.h"
 #include "WindowTestApp.h"
 
 using namespace wintest;
@@ -396,6 +399,107 @@ TEST_F(Button, AccelAttributeRegistersOneAcceleratorAndFiresTheCommand)
     bhost.accels.log.clear();
     Destroy(root);
     EXPECT_EQ(std::vector<std::string>({"-00000071"}), bhost.accels.log);
+}
+
+// A host window whose command handler the test supplies.
+class CommandHost : public DMHWnd
+{
+public:
+    std::function<int(DMEventArgs*)> onCommand;
+    int OnEvent(DMEventArgs* pEvt) override
+    {
+        return pEvt->GetEventId() == DMEVT_CMD && onCommand ? onCommand(pEvt) : DMHWnd::OnEvent(pEvt);
+    }
+};
+
+SHORT WINAPI NoKeyDown(int)
+{
+    return 0;
+}
+
+const char kCloseLayout[] =
+    "<dm initsize=\"200,100\"><root><button name=\"btn_close\" pos=\"10,10,@80,@30\" accel=\"f2\"/></root></dm>";
+
+class ButtonInHost : public HostApp
+{
+protected:
+    void SetUp() override
+    {
+        HostApp::SetUp();
+        DMRegHelperT<DUIButton> btn;
+        ASSERT_EQ(DM_ECODE_OK, app->Register(btn, true));
+        DUIFocusMgr::SetKeyStateGetter(NoKeyDown);
+    }
+    void TearDown() override
+    {
+        DUIFocusMgr::SetKeyStateGetter(nullptr);
+        HostApp::TearDown();
+    }
+};
+
+// Closing the window from a handler of its own button, by the accelerator and by a click: the
+// button and its name live until its event has been passed on, the event goes on to every
+// later subscriber and to the host, and the button is freed afterwards with the heap intact.
+TEST_F(ButtonInHost, HandlerThatDestroysTheWindowEndsCleanly)
+{
+    struct Case {
+        const char* what;
+        bool bySubscriber;   // the button's own first subscriber closes; else the host's handler
+        bool byAccel;        // F2; else a click
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"subscriber, accelerator", true, true, {"closer:btn_close", "after:btn_close", "host:btn_close"}},
+        {"subscriber, click", true, false, {"closer:btn_close", "after:btn_close", "host:btn_close"}},
+        {"host, accelerator", false, true, {"host:btn_close"}},
+        {"host, click", false, false, {"host:btn_close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandHost* host = new CommandHost;
+        ASSERT_TRUE(OpenHost(kCloseLayout, L"closing", 100, 100, host));
+        DUIWindow* btn = hostWnd->FindChildByName(L"btn_close");
+        ASSERT_TRUE(btn);
+        DUIWND hBtn = btn->GetDUIWnd();
+        std::vector<std::string> seen;
+        // Who got the event, and whether its sender was still there to be read.
+        auto note = [&](const char* who, DMEventArgs* e) {
+            bool alive = s_pool->FindWindowByHandle(hBtn) == e->m_pSender;
+            seen.push_back(std::string(who) + ":" + (alive ? Utf8(e->m_szNameFrom) : std::string("gone")));
+        };
+        HWND closing = hwnd;
+        host->onCommand = [&](DMEventArgs* e) {
+            if (!c.bySubscriber)
+                ::DestroyWindow(closing);
+            note("host", e);
+            return DM_ECODE_OK;
+        };
+        EventHook closer{[&](DMEventArgs* e) {
+            ::DestroyWindow(closing);
+            note("closer", e);
+            return DM_ECODE_FAIL;   // not handled: the event goes on
+        }};
+        EventHook after{[&](DMEventArgs* e) {
+            note("after", e);
+            return DM_ECODE_FAIL;
+        }};
+        if (c.bySubscriber) {
+            closer.Watch(btn, DMEVT_CMD);
+            after.Watch(btn, DMEVT_CMD);
+        }
+
+        if (c.byAccel) {
+            ::SendMessageW(hwnd, WM_KEYDOWN, VK_F2, 0);
+        } else {
+            PostClick(hwnd, hostWnd, L"btn_close");
+            PumpMessages();
+        }
+        EXPECT_EQ(c.expected, seen);
+        EXPECT_FALSE(::IsWindow(closing));
+        EXPECT_EQ(nullptr, s_pool->FindWindowByHandle(hBtn));
+        EXPECT_TRUE(wintool::AllHeapsValid());
+        hostWnd.Release();
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The control tree: insertion and removal (within the nesting limit), look-up, hit testing,
-// the state bits and their propagation, the check events, the draw state and the attribute
-// chain with its answers.
+// the state bits and their propagation, the check events, the draw state, the attribute chain
+// with its answers, and controls let go by their own subscribers.
 #include "WindowTestApp.h"
 
 #include "DUISkinPool.h"
@@ -479,6 +479,70 @@ TEST_F(Tree, EventsGoToTheOwnerThenTheHostNeverTheParent)
     DMEventCmdArgs noSender(nullptr);
     EXPECT_EQ(DM_ECODE_FAIL, a->FireEvent(&noSender));
     Destroy(root);
+}
+
+// A subscriber that drops the last other reference to the control it hears: the control ends
+// what it was doing first (later subscribers, the second event of a check) and goes after.
+TEST_F(Tree, ControlLetGoByASubscriberFinishesAndGoesAfter)
+{
+    struct Case {
+        const char* what;
+        int id;   // the event whose first subscriber lets the control go
+        std::function<void(DUIWindow*)> act;
+        std::vector<int> heardAlive;   // by a later subscriber
+    };
+    const Case cases[] = {
+        {"SetCheck", DMEVT_CHECKCHANGING, [](DUIWindow* w) { w->SetCheck(true); },
+         {DMEVT_CHECKCHANGING, DMEVT_CHECKCHANGED}},
+        {"LayoutChildren", DMEVT_CHILDLAYOUT_FINISHED, [](DUIWindow* w) { w->LayoutChildren(); },
+         {DMEVT_CHILDLAYOUT_FINISHED}},
+    };
+    std::vector<std::wstring> destroyed;
+    ProbeWnd::destroyed = &destroyed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        destroyed.clear();
+        DMSmartPtrT<DUIWindow> w = Build(L"<probe name=\"w\"><probe name=\"a\" pos=\"0,0,@10,@10\"/></probe>", &k100);
+        std::vector<int> heardAlive;
+        EventHook letGo{[&](DMEventArgs*) {
+            w.Release();
+            return DM_ECODE_FAIL;
+        }};
+        EventHook later{[&](DMEventArgs* e) {
+            if (destroyed.empty())
+                heardAlive.push_back(e->GetEventId());
+            return DM_ECODE_FAIL;
+        }};
+        letGo.Watch(w, c.id);
+        later.Watch(w, c.id);
+        later.Watch(w, DMEVT_CHECKCHANGED);
+        c.act(w);
+        EXPECT_EQ(c.heardAlive, heardAlive);
+        EXPECT_EQ((std::vector<std::wstring>{L"w", L"a"}), destroyed);
+    }
+    ProbeWnd::destroyed = nullptr;
+}
+
+// The root lives until its broadcast has ended, also when a subscriber of its own drops the
+// last other reference to it: the children still hear the event, and go with the root after.
+TEST_F(Tree, BroadcastReachesTheChildrenWhenItsRootIsLetGoOnTheWay)
+{
+    DMSmartPtrT<DUIWindow> root = Build(L"<root><probe name=\"a\"/><probe name=\"b\"/></root>");
+    EventLog onA, onB;
+    onA.Watch(root->FindChildByName(L"a"), DMEVT_CMD);
+    onB.Watch(root->FindChildByName(L"b"), DMEVT_CMD);
+    EventHook letGo{[&](DMEventArgs*) {
+        root.Release();
+        return DM_ECODE_FAIL;
+    }};
+    letGo.Watch(root, DMEVT_CMD);
+    DUIWindow* pRoot = root;
+    DMEventCmdArgs cmd(pRoot);
+    EXPECT_EQ(DM_ECODE_OK, pRoot->BroadcastEvent(&cmd));
+    EXPECT_EQ(std::vector<int>{DMEVT_CMD}, onA.ids);
+    EXPECT_EQ(std::vector<int>{DMEVT_CMD}, onB.ids);
+    EXPECT_EQ(2, cmd.m_iHandleCount);
+    EXPECT_EQ(0, s_pool->GetCount());
 }
 
 TEST_F(Tree, DrawStateFollowsTheStateBits)

@@ -132,9 +132,9 @@ void HostApp::TearDown()
     WindowApp::TearDown();
 }
 
-HWND HostApp::OpenHost(const char* xml, const wchar_t* title, int x, int y)
+HWND HostApp::OpenHost(const char* xml, const wchar_t* title, int x, int y, DMHWnd* host)
 {
-    hostWnd.Attach(new DMHWnd);
+    hostWnd.Attach(host ? host : new DMHWnd);
     hwnd = hostWnd->CreateFromBuffer(xml, strlen(xml), title, WS_POPUP | WS_CLIPCHILDREN, 0, x, y, 0, 0, nullptr,
                                      nullptr);
     if (hwnd)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,14 @@ struct EventLog
     void Watch(DUIWindow* w, int id) { w->GetEventMgr().SubscribeEvent(id, Subscriber(&EventLog::OnEvent, this)); }
 };
 
+// A subscriber that runs what the test gives it.
+struct EventHook
+{
+    std::function<int(DMEventArgs*)> fn;
+    int OnEvent(DMEventArgs* e) { return fn(e); }
+    void Watch(DUIWindow* w, int id) { w->GetEventMgr().SubscribeEvent(id, Subscriber(&EventHook::OnEvent, this)); }
+};
+
 class WindowApp : public ::testing::Test
 {
 public:
@@ -385,9 +394,9 @@ class HostApp : public WindowApp
 {
 protected:
     void TearDown() override;
-    // The host built from xml at (x, y), its size from the layout, shown without activation;
-    // answers its window, also kept in hwnd.
-    HWND OpenHost(const char* xml, const wchar_t* title, int x, int y);
+    // The host (a plain one unless given; the fixture takes it over) built from xml at (x, y),
+    // its size from the layout, shown without activation; answers its window, also kept in hwnd.
+    HWND OpenHost(const char* xml, const wchar_t* title, int x, int y, DMHWnd* host = nullptr);
     // The host's window moved to (x, y) on the screen, its size, order and activation kept.
     void MoveHost(int x, int y);
 

@@ -342,6 +342,7 @@ int DUIWindow::SetCheck(bool bCheck)
 {
     if (bCheck == IsChecked())
         return DM_ECODE_FAIL;
+    DMSmartPtrT<DUIWindow> keep = KeepAlive();
     DMEventCheckChangingCmdArgs changing(this, bCheck);
     FireEvent(&changing);
     if (changing.m_bCancel)

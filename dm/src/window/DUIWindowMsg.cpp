@@ -7,6 +7,25 @@
 
 namespace DM {
 
+namespace {
+
+// Calls visit (child) for every child of pParent in order. A visit may change the tree: each
+// child stays alive through its own visit, and the walk ends at one that left pParent.
+template <class Visit>
+void VisitChildren(DUIWindow* pParent, Visit visit)
+{
+    DUIWindow* pChild = pParent->GetWindow(GDW_FIRSTCHILD);
+    while (pChild) {
+        DUIWindow* pKeep = pChild;
+        pKeep->AddRef();
+        visit(pKeep);
+        pChild = pKeep->GetParent() == pParent ? pKeep->GetWindow(GDW_NEXTSIBLING) : nullptr;
+        pKeep->Release();
+    }
+}
+
+} // namespace
+
 LRESULT DUIWindow::SendDuiMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL* pbHandled)
 {
     // A handler may drop the last other reference to this control.
@@ -35,17 +54,8 @@ LRESULT DUIWindow::BroadcastMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOO
 {
     AddRef();
     LRESULT lResult = SendDuiMessage(uMsg, wParam, lParam, pbHandled);
-    if (!pbHandled || !*pbHandled) {
-        DUIWindow* pChild = m_pFirstChild;
-        while (pChild) {
-            // Keep the next one alive across a handler that changes the tree.
-            DUIWindow* pKeep = pChild;
-            pKeep->AddRef();
-            pKeep->BroadcastMessage(uMsg, wParam, lParam, pbHandled);
-            pChild = pKeep->m_pParent == this ? pKeep->m_pNextSibling : nullptr;
-            pKeep->Release();
-        }
-    }
+    if (!pbHandled || !*pbHandled)
+        VisitChildren(this, [&](DUIWindow* p) { p->BroadcastMessage(uMsg, wParam, lParam, pbHandled); });
     Release();
     return lResult;
 }
@@ -143,6 +153,9 @@ int DUIWindow::FireEvent(DMEventArgs* pEvt)
 {
     if (!pEvt || !pEvt->IsValid())
         return DM_ECODE_FAIL;
+    // A subscriber or the host may let this control go: it, and so the sender's name in pEvt,
+    // lives until the event has been passed on.
+    DMSmartPtrT<DUIWindow> keep = KeepAlive();
     int nHandled = pEvt->m_iHandleCount;
     m_EventMgr.FireEvent(pEvt);
     if (pEvt->m_iHandleCount > nHandled)
@@ -159,9 +172,9 @@ int DUIWindow::BroadcastEvent(DMEventArgs* pEvt)
 {
     if (!pEvt || !pEvt->IsValid())
         return DM_ECODE_FAIL;
+    DMSmartPtrT<DUIWindow> keep = KeepAlive();
     FireEvent(pEvt);
-    for (DUIWindow* p = m_pFirstChild; p; p = p->m_pNextSibling)
-        p->BroadcastEvent(pEvt);
+    VisitChildren(this, [pEvt](DUIWindow* p) { p->BroadcastEvent(pEvt); });
     return pEvt->m_iHandleCount <= 0 ? DM_ECODE_FAIL : DM_ECODE_OK;
 }
 

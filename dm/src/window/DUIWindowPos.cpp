@@ -19,6 +19,7 @@ int DUIWindow::LayoutChildren()
     // A layout container places its children itself.
     if (GetRegType() == REGTYPE_LAYOUTWND)
         return DM_ECODE_FAIL;
+    DMSmartPtrT<DUIWindow> keep = KeepAlive();
     int code = m_pLayout ? m_pLayout->UpdateChildLayout() : DM_ECODE_FAIL;
     if (code == DM_ECODE_OK) {
         DMEventChildLayoutFinishedArgs evt(this);
