@@ -16,6 +16,10 @@ using namespace wintool;
 namespace {
 
 const DWORD kWaitMs = 20000;
+// How long an input may still take to show its effect once its window has lost the foreground.
+const DWORD kLateInputMs = 5000;
+// How often an input lost with the foreground is given again.
+const int kDeliveries = 3;
 const wchar_t kTitle[] = L"Qorvane";
 const wchar_t kUrl[] = L"http://game.example/qorvane/play.php?server=7";
 
@@ -158,12 +162,46 @@ protected:
         // The style changes first; input finds the window by its rectangle.
         ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(MaximisedRect()); }))
             << "not maximised: " << Str(WindowRect(hwnd_));
+        // In front, as a user finds it: a first click that only activated the window could be
+        // lost to the focus events below.
+        ASSERT_TRUE(Activate(hwnd_));
     }
     // Keys go to the foreground window.
-    void Activate()
+    static bool Activate(HWND front)
     {
-        SetForegroundWindow(hwnd_);
-        ASSERT_TRUE(WaitForForeground(hwnd_, kWaitMs));
+        SetForegroundWindow(front);
+        return WaitForForeground(front, kWaitMs);
+    }
+    // Gives input with front in front until done holds. Under Wine without a window manager a
+    // late focus event of the X server can hand the foreground to the desktop at any moment:
+    // a click on its way is cancelled (WM_CANCELMODE) and keys reach no window. Only an input
+    // lost so is given again, once its effect has had time to show.
+    static bool Deliver(HWND front, const std::function<bool()>& input, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < kDeliveries; ++i) {
+            if (GetForegroundWindow() != front && !Activate(front))
+                return false;
+            if (!input())
+                return false;
+            bool lost = false;
+            Until([&] {
+                lost = GetForegroundWindow() != front;
+                return lost || done();
+            });
+            if (done() || (lost && WaitUntil(done, kLateInputMs)))
+                return true;
+            if (!lost)
+                return false;
+        }
+        return false;
+    }
+    bool ClickUntil(const POINT& pt, const std::function<bool()>& done, int count = 1, HWND front = nullptr)
+    {
+        return Deliver(front ? front : hwnd_, [&] { return ClickAt(pt, count); }, done);
+    }
+    bool PressUntil(WORD vk, const std::function<bool()>& done, HWND front = nullptr)
+    {
+        return Deliver(front ? front : hwnd_, [&] { return PressKeys({vk}); }, done);
     }
     RECT MaximisedRect()
     {
@@ -180,29 +218,34 @@ protected:
         return RECT{left, top, left + kInitWidth, top + kInitHeight};
     }
     // The close popup: the other visible window of the process, owned by the game window.
+    HWND FindPopup()
+    {
+        for (const WindowInfo& w : ListWindows(game_.Pid())) {
+            if (w.visible && w.hwnd != hwnd_ && GetWindow(w.hwnd, GW_OWNER) == hwnd_)
+                return w.hwnd;
+        }
+        return nullptr;
+    }
     HWND WaitForPopup()
     {
         HWND popup = nullptr;
-        Until([&] {
-            for (const WindowInfo& w : ListWindows(game_.Pid())) {
-                if (w.visible && w.hwnd != hwnd_ && GetWindow(w.hwnd, GW_OWNER) == hwnd_)
-                    popup = w.hwnd;
-            }
-            return popup != nullptr;
-        });
+        Until([&] { return (popup = FindPopup()) != nullptr; });
         return popup;
     }
-    bool PopupGone(HWND popup)
+    // The close button opens the popup, which disables the window at once.
+    void OpenPopup()
     {
-        return Until([&] { return !IsWindow(popup) || !IsWindowVisible(popup); });
+        ASSERT_TRUE(ClickUntil(Centre(hwnd_, kBtnClose), [&] { return !IsWindowEnabled(hwnd_) || FindPopup(); }))
+            << "the close button did nothing";
     }
     // Close, OK in the popup, and the process ends with code 0.
     void ConfirmClose()
     {
-        ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnClose)));
+        OpenPopup();
         HWND popup = WaitForPopup();
         ASSERT_NE(nullptr, popup) << "no close popup";
-        ASSERT_TRUE(ClickAt(Centre(popup, kPopupOk)));
+        ASSERT_TRUE(ClickUntil(Centre(popup, kPopupOk), [&] { return !IsWindow(hwnd_); }, 1, popup))
+            << "OK did not close the window";
         DWORD code = 1234;
         ASSERT_TRUE(game_.Wait(kWaitMs, &code)) << "still running after OK";
         EXPECT_EQ(kExitOk, code);
@@ -226,9 +269,8 @@ TEST_F(LauncherGame, OpensMaximisedWithItsTitleStylesAndPlace)
     // Maximised one pixel beyond each side of the work area; restored, centred on it at the
     // layout's size.
     EXPECT_EQ(Str(MaximisedRect()), Str(WindowRect(hwnd_)));
-    Activate();
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnRestore)));
-    ASSERT_TRUE(Until([&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(RestoredRect()); }))
+    ASSERT_TRUE(ClickUntil(Centre(hwnd_, kBtnRestore),
+                           [&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(RestoredRect()); }))
         << "the restore button did not restore: " << Str(WindowRect(hwnd_));
     EXPECT_EQ(kHostStyle | WS_VISIBLE, Style(hwnd_) & ~WS_CLIPSIBLINGS);
     ConfirmClose();
@@ -247,8 +289,8 @@ TEST_F(LauncherGame, BossKeyHidesAndShowsWhileTheRunGoesOn)
     EXPECT_TRUE(IsZoomed(hwnd_));
 
     // The title bar's button does the same.
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnBossKey)));
-    ASSERT_TRUE(Until([&] { return !IsWindowVisible(hwnd_); })) << "the boss-key button did not hide the window";
+    ASSERT_TRUE(ClickUntil(Centre(hwnd_, kBtnBossKey), [&] { return !IsWindowVisible(hwnd_); }))
+        << "the boss-key button did not hide the window";
     ASSERT_TRUE(PressKeys({VK_F10}));
     ASSERT_TRUE(Until([&] { return IsWindowVisible(hwnd_) != FALSE; }));
 
@@ -258,7 +300,6 @@ TEST_F(LauncherGame, BossKeyHidesAndShowsWhileTheRunGoesOn)
 TEST_F(LauncherGame, F11EntersAndLeavesFullScreenRestoringExactly)
 {
     Open(kUrl);
-    Activate();
     const DWORD style = Style(hwnd_), exStyle = ExStyle(hwnd_);
     const RECT rect = WindowRect(hwnd_);
 
@@ -270,17 +311,15 @@ TEST_F(LauncherGame, F11EntersAndLeavesFullScreenRestoringExactly)
         EXPECT_EQ(Str(rect), Str(WindowRect(hwnd_))) << "modifier " << modifier;
     }
 
-    ASSERT_TRUE(PressKeys({VK_F11}));
     RECT monitor = MonitorRect(hwnd_, false);
     // The styles change in two steps around the move: the last one is the host's resizing.
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(PressUntil(VK_F11, [&] {
         return Str(WindowRect(hwnd_)) == Str(monitor) && Style(hwnd_) == (style & ~kFullScreenDropped);
     })) << "not over the monitor: " << Str(WindowRect(hwnd_)) << std::hex << ", style " << Style(hwnd_);
     EXPECT_EQ(exStyle & ~kFullScreenExDropped, ExStyle(hwnd_));
     EXPECT_TRUE(IsZoomed(hwnd_));
 
-    ASSERT_TRUE(PressKeys({VK_F11}));
-    ASSERT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(rect); })) << Str(WindowRect(hwnd_));
+    ASSERT_TRUE(PressUntil(VK_F11, [&] { return Str(WindowRect(hwnd_)) == Str(rect); })) << Str(WindowRect(hwnd_));
     EXPECT_EQ(style, Style(hwnd_));
     EXPECT_EQ(exStyle, ExStyle(hwnd_));
     EXPECT_TRUE(IsZoomed(hwnd_));
@@ -293,26 +332,21 @@ TEST_F(LauncherGame, F11EntersAndLeavesFullScreenRestoringExactly)
 TEST_F(LauncherGame, TitleBarDoubleClickAndButtonsMaximiseAndRestore)
 {
     Open(kUrl);
-    Activate();
     const RECT maxed = MaximisedRect(), normal = RestoredRect();
+    auto isNormal = [&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(normal); };
+    auto isMaxed = [&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(maxed); };
     RECT rc = WindowRect(hwnd_);
-    ASSERT_TRUE(ClickAt(POINT{(rc.left + rc.right) / 2, rc.top + kTitleBarHeight / 2}, 2));
-    ASSERT_TRUE(Until([&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(normal); }))
+    ASSERT_TRUE(ClickUntil(POINT{(rc.left + rc.right) / 2, rc.top + kTitleBarHeight / 2}, isNormal, 2))
         << "a double click did not restore: " << Str(WindowRect(hwnd_));
 
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnRefresh), 2));
-    ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(maxed); }))
+    ASSERT_TRUE(ClickUntil(Centre(hwnd_, kBtnRefresh), isMaxed, 2))
         << "a double click on a button did not maximise: " << Str(WindowRect(hwnd_));
 
     // Maximised, the restore button shows in the shared place; restored, the maximise button.
     Sleep(GetDoubleClickTime() + 50);   // else the next click would make a double click
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnRestore)));
-    ASSERT_TRUE(Until([&] { return !IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(normal); }))
-        << "the restore button did not restore";
+    ASSERT_TRUE(ClickUntil(Centre(hwnd_, kBtnRestore), isNormal)) << "the restore button did not restore";
     Sleep(GetDoubleClickTime() + 50);
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnMax)));
-    ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(maxed); }))
-        << "the maximise button did not maximise";
+    ASSERT_TRUE(ClickUntil(Centre(hwnd_, kBtnMax), isMaxed)) << "the maximise button did not maximise";
 
     ConfirmClose();
 }
@@ -320,9 +354,8 @@ TEST_F(LauncherGame, TitleBarDoubleClickAndButtonsMaximiseAndRestore)
 TEST_F(LauncherGame, ClosePopupCancelKeepsTheWindowAndF11StillWorks)
 {
     Open(kUrl);
-    Activate();
     const RECT rect = WindowRect(hwnd_);
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnClose)));
+    OpenPopup();
     HWND popup = WaitForPopup();
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(std::wstring(kTitle), DescribeWindow(popup).title);
@@ -330,14 +363,13 @@ TEST_F(LauncherGame, ClosePopupCancelKeepsTheWindowAndF11StillWorks)
 
     // The thread's loop takes F11 for the game window while the popup is in front.
     ASSERT_TRUE(WaitForForeground(popup, kWaitMs));
-    ASSERT_TRUE(PressKeys({VK_F11}));
     RECT monitor = MonitorRect(hwnd_, false);
-    EXPECT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(monitor); })) << Str(WindowRect(hwnd_));
-    ASSERT_TRUE(PressKeys({VK_F11}));
-    EXPECT_TRUE(Until([&] { return Str(WindowRect(hwnd_)) == Str(rect); })) << Str(WindowRect(hwnd_));
+    EXPECT_TRUE(PressUntil(VK_F11, [&] { return Str(WindowRect(hwnd_)) == Str(monitor); }, popup))
+        << Str(WindowRect(hwnd_));
+    EXPECT_TRUE(PressUntil(VK_F11, [&] { return Str(WindowRect(hwnd_)) == Str(rect); }, popup)) << Str(WindowRect(hwnd_));
 
-    ASSERT_TRUE(ClickAt(Centre(popup, kPopupCancel)));
-    ASSERT_TRUE(PopupGone(popup));
+    ASSERT_TRUE(ClickUntil(Centre(popup, kPopupCancel), [&] { return !IsWindow(popup) || !IsWindowVisible(popup); }, 1,
+                           popup));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(game_.Handle(), 300));
     EXPECT_TRUE(IsWindowVisible(hwnd_));
     EXPECT_TRUE(IsWindowEnabled(hwnd_));
@@ -350,7 +382,7 @@ TEST_F(LauncherGame, ClosePopupCancelKeepsTheWindowAndF11StillWorks)
 TEST_F(LauncherGame, OutsideQuitDuringThePopupEndsTheGameWindowWith0)
 {
     Open(kUrl);
-    ASSERT_TRUE(ClickAt(Centre(hwnd_, kBtnClose)));
+    OpenPopup();
     HWND popup = WaitForPopup();
     ASSERT_NE(nullptr, popup);
     ASSERT_TRUE(PostThreadMessageW(game_.MainThreadId(), WM_QUIT, 0, 0));
