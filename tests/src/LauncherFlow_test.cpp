@@ -374,6 +374,7 @@ TEST_F(LauncherFlow, DraggingTheBackgroundMovesTheLoginWindowAndItsBrowser)
     SetWindowPos(login, nullptr, kDragStart.x, kDragStart.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT rc = {};
     ASSERT_TRUE(WaitForRect(browser, BrowserRectAt(kDragStart), &rc)) << Str(rc);
+    ASSERT_TRUE(BringToFront(login, kWaitMs));
 
     POINT from = {kDragStart.x + kBackground.x, kDragStart.y + kBackground.y};
     POINT to = {from.x + kDragBy.cx, from.y + kDragBy.cy};

@@ -162,15 +162,8 @@ protected:
         // The style changes first; input finds the window by its rectangle.
         ASSERT_TRUE(Until([&] { return IsZoomed(hwnd_) && Str(WindowRect(hwnd_)) == Str(MaximisedRect()); }))
             << "not maximised: " << Str(WindowRect(hwnd_));
-        // In front, as a user finds it: a first click that only activated the window could be
-        // lost to the focus events below.
-        ASSERT_TRUE(Activate(hwnd_));
-    }
-    // Keys go to the foreground window.
-    static bool Activate(HWND front)
-    {
-        SetForegroundWindow(front);
-        return WaitForForeground(front, kWaitMs);
+        // In front, as a user finds it.
+        ASSERT_TRUE(BringToFront(hwnd_, kWaitMs));
     }
     // Gives input with front in front until done holds. Under Wine without a window manager a
     // late focus event of the X server can hand the foreground to the desktop at any moment:
@@ -179,7 +172,7 @@ protected:
     static bool Deliver(HWND front, const std::function<bool()>& input, const std::function<bool()>& done)
     {
         for (int i = 0; i < kDeliveries; ++i) {
-            if (GetForegroundWindow() != front && !Activate(front))
+            if (GetForegroundWindow() != front && !BringToFront(front, kWaitMs))
                 return false;
             if (!input())
                 return false;

@@ -371,6 +371,12 @@ bool WaitForForeground(HWND hwnd, DWORD timeoutMs)
     return foreground;
 }
 
+bool BringToFront(HWND hwnd, DWORD timeoutMs)
+{
+    SetForegroundWindow(hwnd);
+    return WaitForForeground(hwnd, timeoutMs);
+}
+
 // ---------------------------------------------------------------------------------------
 // Message boxes
 

@@ -100,6 +100,10 @@ HWND WaitForWindow(const WindowQuery& query, DWORD timeoutMs);
 // Polls until hwnd is the foreground window, which keyboard input goes to. A window can be
 // visible before its program has activated it.
 bool WaitForForeground(HWND hwnd, DWORD timeoutMs);
+// Asks for hwnd to come to the front and waits until it is the foreground window. Real input
+// goes to a window in front: under Wine a click that first has to activate its window can be
+// lost.
+bool BringToFront(HWND hwnd, DWORD timeoutMs);
 
 // ---------------------------------------------------------------------------------------
 // Message boxes
