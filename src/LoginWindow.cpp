@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include "CreateFromLayout.h"
+#include "DMFunctions.h"
 #include "DMHDialog.h"
 #include "IDUIWeb.h"
 #include "WebElement.h"
@@ -241,9 +242,9 @@ bool CreateDesktopShortcut()
     }
     if (!desktop[0])
         return false;
-    wchar_t exe[MAX_PATH] = {};
-    DWORD n = GetModuleFileNameW(NULL, exe, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
+    // The shell link takes targets of fewer than MAX_PATH characters: a deeper install gets none.
+    DMString exe = GetModulePath(NULL);
+    if (exe.IsEmpty() || exe.GetLength() >= MAX_PATH)
         return false;
 
     IShellLinkW* link = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DMDef.h"
+#include "DMStringT.h"
 
 namespace DM {
 
@@ -17,6 +18,13 @@ bool ReadFileBytes(const wchar_t* path, BYTE*& buffer, DWORD size, DWORD* read);
 
 // The file's length in bytes; 0 for a null or empty path or a file that does not open.
 DWORD GetFileLength(const wchar_t* path);
+
+// The longest path Windows can name: the extended-length ("\\?\") form, in characters.
+const int kMaxLongPath = 32767;
+
+// The full file name of module (null: the executable), read into a buffer that grows until the
+// name fits, however deep the install path; empty when it cannot be read.
+DMString GetModulePath(HMODULE module);
 
 // The executable's directory with its trailing backslash. false when the name cannot be read,
 // has no backslash, or the directory needs size characters or more (the terminator needs room).

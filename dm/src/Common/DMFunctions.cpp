@@ -64,22 +64,35 @@ DWORD GetFileLength(const wchar_t* path)
     return length > 0 ? (DWORD)length : 0;
 }
 
+DMString GetModulePath(HMODULE module)
+{
+    DMString path;
+    for (DWORD size = MAX_PATH;; size *= 2) {
+        wchar_t* buffer = path.GetBuffer((int)size);
+        if (!buffer)
+            return DMString();
+        // A full buffer means the name was cut (and, on some systems, left unterminated).
+        DWORD n = GetModuleFileNameW(module, buffer, size);
+        if (n == 0)
+            return DMString();
+        if (n < size) {
+            path.ReleaseBuffer((int)n);
+            return path;
+        }
+        if (size > (DWORD)kMaxLongPath)
+            return DMString();
+    }
+}
+
 bool GetExeDir(wchar_t* buffer, int size)
 {
     if (!buffer || size <= 0)
         return false;
-    wchar_t name[MAX_PATH] = {0};
-    DWORD n = GetModuleFileNameW(GetModuleHandleW(nullptr), name, MAX_PATH);
-    // A full buffer means the name was cut.
-    if (n == 0 || n >= MAX_PATH)
+    DMString name = GetModulePath(GetModuleHandleW(nullptr));
+    int slash = name.ReverseFind(L'\\');
+    if (slash < 0 || slash + 1 >= size)
         return false;
-    wchar_t* slash = wcsrchr(name, L'\\');
-    if (!slash)
-        return false;
-    slash[1] = 0;
-    if ((int)wcslen(name) >= size)
-        return false;
-    return swprintf_s(buffer, (size_t)size, L"%s", name) >= 0;
+    return swprintf_s(buffer, (size_t)size, L"%s", (const wchar_t*)name.Left(slash + 1)) >= 0;
 }
 
 bool CombineWithExeDir(const wchar_t* file, wchar_t* dest, unsigned size)
