@@ -196,6 +196,17 @@ protected:
         ASSERT_TRUE(child.Wait(0, exitCode));
     }
 
+    // The files in dir beside the helper.
+    static std::vector<std::wstring> DumpsIn(const std::wstring& dir)
+    {
+        std::vector<std::wstring> dumps;
+        for (const std::wstring& name : ListFiles(dir)) {
+            if (name != kHelperName)
+                dumps.push_back(name);
+        }
+        return dumps;
+    }
+
     std::wstring helper_;
     std::unique_ptr<ScratchDir> scratch_;
 };
@@ -220,11 +231,7 @@ TEST_F(CrashDump, FaultWritesOneFullDumpBesideTheExecutable)
     EXPECT_EQ(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), code);
 
     EXPECT_TRUE(ListFiles(cwd).empty());
-    std::vector<std::wstring> dumps;
-    for (const std::wstring& name : ListFiles(dir)) {
-        if (name != kHelperName)
-            dumps.push_back(name);
-    }
+    std::vector<std::wstring> dumps = DumpsIn(dir);
     ASSERT_EQ(1u, dumps.size());
     DWORD pid = 0;
     SYSTEMTIME time = {};
@@ -283,10 +290,11 @@ TEST_F(CrashDump, ExistingFileOfTheSameNameIsOverwritten)
     EXPECT_EQ(1, dumps);
 }
 
-TEST_F(CrashDump, NoDumpWhenItsNameDoesNotFitBesideALongExecutablePath)
+TEST_F(CrashDump, DumpPathPastMaxPathStillLandsBesideTheExecutable)
 {
     // The executable's path fits MAX_PATH, its directory plus "\rurerazerorad-<pid>-<time>.dmp"
-    // (at least 39 characters after the backslash) does not.
+    // (at least 39 characters after the backslash) does not. CreateProcessW starts no executable
+    // whose own path passes MAX_PATH: check-long-path-dump.sh starts one from Wine's Unix side.
     const size_t kDirLength = 230;
     std::wstring base = scratch_->File(L"");
     ASSERT_LT(base.size() + 10, kDirLength) << "the build directory is too deep for this test";
@@ -305,7 +313,14 @@ TEST_F(CrashDump, NoDumpWhenItsNameDoesNotFitBesideALongExecutablePath)
     ASSERT_NO_FATAL_FAILURE(WaitForCrash(child, &code));
     EXPECT_EQ(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), code);
 
-    EXPECT_EQ(std::vector<std::wstring>{kHelperName}, ListFiles(dir));
+    std::vector<std::wstring> dumps = DumpsIn(dir);
+    ASSERT_EQ(1u, dumps.size());
+    DWORD pid = 0;
+    SYSTEMTIME time = {};
+    EXPECT_TRUE(ParseDumpName(dumps[0], &pid, &time)) << Utf8(dumps[0]);
+    EXPECT_EQ(child.Pid(), pid);
+    EXPECT_GE(dir.size() + 1 + dumps[0].size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_EQ("MDMP", Head(dir + L"\\" + dumps[0], 4));
     EXPECT_TRUE(ListFiles(cwd).empty());
     EXPECT_TRUE(ListFiles(scratch_->Path()).empty());
 }
