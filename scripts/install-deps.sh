@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, as root. Quick when all is there.
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 
 pkgs=(
   cmake make zip unzip imagemagick xvfb dpkg-dev googletest
@@ -14,17 +15,12 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   need_update=1
 fi
 
-# pugixml is built from its Debian source package, which needs a deb-src entry.
-if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  cat > /etc/apt/sources.list.d/debian-src.sources <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  need_update=1
-fi
+# pugixml is built from its Debian source package: apt-get source needs deb-src twins of this
+# machine's own Debian sources, whichever mirror, proxy or suite they name.
+src_list=/etc/apt/sources.list.d/debian-src.sources
+before=$(cat "$src_list" 2>/dev/null || true)
+"$here/derive-deb-src.sh" /etc/apt "$src_list"
+[ "$before" = "$(cat "$src_list" 2>/dev/null || true)" ] || need_update=1
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -39,4 +35,4 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_update = 1 ]; then
 fi
 
 # pugixml is built from its Debian source package, unpacked where the build looks for it.
-"$(dirname "$(realpath "$0")")/fetch-pugixml.sh" /usr/local/src/qorvane-deps
+"$here/fetch-pugixml.sh" /usr/local/src/qorvane-deps
