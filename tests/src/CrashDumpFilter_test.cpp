@@ -196,15 +196,20 @@ protected:
         ASSERT_TRUE(child.Wait(0, exitCode));
     }
 
-    // The files in dir beside the helper.
-    static std::vector<std::wstring> DumpsIn(const std::wstring& dir)
+    // The one file in dir beside the helper: a dump named for child. Its name and local time
+    // go to *name and *time.
+    void ExpectOneDumpOf(const Process& child, const std::wstring& dir, std::wstring* name, SYSTEMTIME* time)
     {
         std::vector<std::wstring> dumps;
-        for (const std::wstring& name : ListFiles(dir)) {
-            if (name != kHelperName)
-                dumps.push_back(name);
+        for (const std::wstring& file : ListFiles(dir)) {
+            if (file != kHelperName)
+                dumps.push_back(file);
         }
-        return dumps;
+        ASSERT_EQ(1u, dumps.size());
+        DWORD pid = 0;
+        ASSERT_TRUE(ParseDumpName(dumps[0], &pid, time)) << Utf8(dumps[0]);
+        EXPECT_EQ(child.Pid(), pid);
+        *name = dumps[0];
     }
 
     std::wstring helper_;
@@ -231,18 +236,15 @@ TEST_F(CrashDump, FaultWritesOneFullDumpBesideTheExecutable)
     EXPECT_EQ(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), code);
 
     EXPECT_TRUE(ListFiles(cwd).empty());
-    std::vector<std::wstring> dumps = DumpsIn(dir);
-    ASSERT_EQ(1u, dumps.size());
-    DWORD pid = 0;
+    std::wstring name;
     SYSTEMTIME time = {};
-    ASSERT_TRUE(ParseDumpName(dumps[0], &pid, &time)) << Utf8(dumps[0]);
-    EXPECT_EQ(child.Pid(), pid);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneDumpOf(child, dir, &name, &time));
     // The name carries the local time of the crash, which lies within the run.
     ULONGLONG stamp = Seconds(time);
-    EXPECT_LE(before, stamp) << Utf8(dumps[0]);
-    EXPECT_GE(after, stamp) << Utf8(dumps[0]);
+    EXPECT_LE(before, stamp) << Utf8(name);
+    EXPECT_GE(after, stamp) << Utf8(name);
 
-    std::wstring path = dir + L"\\" + dumps[0];
+    std::wstring path = dir + L"\\" + name;
     EXPECT_EQ("MDMP", Head(path, 4));
     DumpFacts facts = ReadDump(path);
     EXPECT_TRUE(facts.fullMemory);
@@ -313,14 +315,11 @@ TEST_F(CrashDump, DumpPathPastMaxPathStillLandsBesideTheExecutable)
     ASSERT_NO_FATAL_FAILURE(WaitForCrash(child, &code));
     EXPECT_EQ(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), code);
 
-    std::vector<std::wstring> dumps = DumpsIn(dir);
-    ASSERT_EQ(1u, dumps.size());
-    DWORD pid = 0;
+    std::wstring name;
     SYSTEMTIME time = {};
-    EXPECT_TRUE(ParseDumpName(dumps[0], &pid, &time)) << Utf8(dumps[0]);
-    EXPECT_EQ(child.Pid(), pid);
-    EXPECT_GE(dir.size() + 1 + dumps[0].size(), static_cast<size_t>(MAX_PATH));
-    EXPECT_EQ("MDMP", Head(dir + L"\\" + dumps[0], 4));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneDumpOf(child, dir, &name, &time));
+    EXPECT_GE(dir.size() + 1 + name.size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_EQ("MDMP", Head(dir + L"\\" + name, 4));
     EXPECT_TRUE(ListFiles(cwd).empty());
     EXPECT_TRUE(ListFiles(scratch_->Path()).empty());
 }
