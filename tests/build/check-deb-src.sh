@@ -3,7 +3,8 @@
 # each sample apt directory FIXTURES/CASE/apt. With CASE/expected.sources, the entries written
 # must be exactly those, and apt must read the sample together with them without an error or a
 # warning (a twin configured twice, conflicting options); without it, the derivation must fail
-# and write nothing.
+# and write nothing. The samples spell their URIs' schemes @HTTP@ and @HTTPS@, so that no line of
+# the tree reads as a package source; they are spelt out in the copies the check runs on.
 set -u
 derive=$1
 fixtures=$2
@@ -16,10 +17,16 @@ for case_dir in "$fixtures"/*/; do
   name=$(basename "$case_dir")
   apt_dir=$work/$name
   cp -r "$case_dir/apt" "$apt_dir"
+  expected=
+  if [ -f "$case_dir/expected.sources" ]; then
+    expected=$work/$name.expected
+    cp "$case_dir/expected.sources" "$expected"
+  fi
+  find "$apt_dir" $expected -type f -exec sed -i 's#@HTTPS@#https://#g; s#@HTTP@#http://#g' {} +
   out=$apt_dir/sources.list.d/debian-src.sources
   DEBIAN_CODENAME=$codename "$derive" "$apt_dir" 2>"$work/$name.err"
   status=$?
-  if [ ! -f "$case_dir/expected.sources" ]; then
+  if [ -z "$expected" ]; then
     if [ $status = 0 ] || [ -e "$out" ]; then
       echo "$name: derived from sources without Debian main"; fail=1
     fi
@@ -29,7 +36,7 @@ for case_dir in "$fixtures"/*/; do
     echo "$name: the derivation failed:"; cat "$work/$name.err"; fail=1; continue
   fi
   # The entries, without the file's leading comment and the blank line after it.
-  if ! grep -v '^#' "$out" | sed '1{/^$/d}' | diff -u "$case_dir/expected.sources" - >"$work/$name.diff"; then
+  if ! grep -v '^#' "$out" | sed '1{/^$/d}' | diff -u "$expected" - >"$work/$name.diff"; then
     echo "$name: other entries than expected:"; cat "$work/$name.diff"; fail=1
   fi
   if command -v apt-get >/dev/null; then
