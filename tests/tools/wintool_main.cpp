@@ -31,7 +31,6 @@ const wchar_t kUsage[] =
     L"                                 pgup pgdn shift ctrl alt, or a number)\n"
     L"  move X Y                       move the cursor (screen coordinates)\n"
     L"  click X Y [left|right|middle] [COUNT]\n"
-    L"  drag X1 Y1 X2 Y2 [STEPS] [MS]  left-button drag in STEPS moves MS apart (20, 30)\n"
     L"  winpath PATH                   the Windows path Wine shows for a Unix path\n"
     L"  hold                           start Wine's desktop process outside the tests and\n"
     L"                                 keep it up until the wineserver ends\n";
@@ -353,25 +352,6 @@ int Main(const std::vector<std::wstring>& args)
         if (pos.size() > 4 || (pos.size() == 4 && !ParseNumber(pos[3], &count)))
             return Usage();
         return wintool::Click(point, button, static_cast<int>(count)) ? 0 : 1;
-    }
-
-    if (command == L"drag") {
-        // A hand's pace: the one the window-move tests use.
-        const unsigned long kDefaultSteps = 20, kDefaultStepMs = 30;
-        unsigned long coords[4] = {}, steps = kDefaultSteps, ms = kDefaultStepMs;
-        if (pos.size() < 4 || pos.size() > 6)
-            return Usage();
-        for (size_t i = 0; i < 4; ++i) {
-            if (!ParseNumber(pos[i], &coords[i]))
-                return Usage();
-        }
-        if (pos.size() > 4 && (!ParseNumber(pos[4], &steps) || steps == 0))
-            return Usage();
-        if (pos.size() > 5 && !ParseNumber(pos[5], &ms))
-            return Usage();
-        POINT from = {static_cast<LONG>(coords[0]), static_cast<LONG>(coords[1])};
-        POINT to = {static_cast<LONG>(coords[2]), static_cast<LONG>(coords[3])};
-        return wintool::Drag(from, to, static_cast<int>(steps), ms) ? 0 : 1;
     }
 
     if (command == L"winpath") {
